@@ -1,0 +1,58 @@
+// The serial port as the panel sees it: a polled port, opened by COM number,
+// with a receive count, a read of everything waiting, a write, and the two
+// buffer clears. The core owns this interface; qt/ implements it on
+// QSerialPort and the tests implement it with a recording fake.
+//
+// A closed port answers a receive count of 0, reads nothing and writes
+// nothing, so the tick and the senders never need to ask first.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+// Result of opening a port. The numbers of the two errors the port scan
+// tells apart are the port control's own: 8002 and 8005.
+enum class OpenResult : int {
+  Ok = 0,
+  NoSuchPort = 8002,        // no device stands behind this COM number
+  PortInUse = 8005,         // another program holds the device
+  PermissionDenied = 8010,  // the device refuses us (not in the dialout group)
+  OtherError = 8020,        // anything else: wrong settings, I/O error
+};
+
+class SerialPort {
+ public:
+  virtual ~SerialPort() = default;
+
+  // PortOpen := true on COM port n (1 to 16), 28800 baud 8N1, no flow control.
+  virtual OpenResult Open(int comPort) = 0;
+  // PortOpen read.
+  virtual bool IsOpen() const = 0;
+  // PortOpen := false. Harmless on a closed port.
+  virtual void Close() = 0;
+  // InBufferCount read: bytes received and waiting; 0 when closed.
+  virtual int InBufferCount() = 0;
+  // Input read: every waiting byte in arrival order, removed from the port.
+  virtual std::vector<std::uint8_t> Input() = 0;
+  // Output := bytes. Queued for sending; returns at once. Nothing when closed.
+  virtual void Output(std::span<const std::uint8_t> bytes) = 0;
+  // InBufferCount := 0.
+  virtual void ClearInput() = 0;
+  // OutBufferCount := 0.
+  virtual void ClearOutput() = 0;
+
+  // True once after the open port failed in use (adapter pulled, read or
+  // write error). The port has already closed itself when this is reported.
+  virtual bool TakeFailure() = 0;
+  // Waits, at most timeoutMs, for queued bytes to leave the port.
+  virtual void Drain(int timeoutMs) = 0;
+  // The device a COM number stands for, for the port list's tooltips;
+  // empty when none.
+  virtual std::string DeviceOf(int comPort) = 0;
+};
+
+}  // namespace orvane
