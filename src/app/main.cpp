@@ -1,0 +1,7 @@
+// orvane-panel: the control panel. Takes no command line.
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  return 0;
+}

@@ -1,0 +1,51 @@
+// The four-byte frame and its sender. A frame is AA, the address byte
+// (parameter number - 1), the value, and a check byte that makes the four
+// sum to 0xFF modulo 256. The panel keeps at most one command in flight.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "ui/panel.h"
+
+namespace orvane {
+
+inline constexpr std::uint8_t kFrameHeader = 0xAA;
+inline constexpr std::uint8_t kReplyAccept = 0xAA;
+inline constexpr std::uint8_t kReplyReject = 0x55;
+inline constexpr std::int16_t kAckWaitTicks = 50;
+inline constexpr std::int16_t kResetAckWaitTicks = 200;
+inline constexpr std::uint8_t kSendBudget = 10;
+
+// System commands of parameter 1.
+inline constexpr std::uint8_t kSignOff = 0;
+inline constexpr std::uint8_t kMuteToggle = 10;
+inline constexpr std::uint8_t kResetUnit = 11;
+
+constexpr std::uint8_t CheckByte(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
+  return static_cast<std::uint8_t>(~(b0 + b1 + b2) & 0xFF);
+}
+
+// The frame for a parameter number (1 to 39) and a value.
+constexpr std::array<std::uint8_t, 4> BuildFrame(std::uint8_t param, std::uint8_t value) {
+  const auto address = static_cast<std::uint8_t>(param - 1);
+  return {kFrameHeader, address, value, CheckByte(kFrameHeader, address, value)};
+}
+
+// Whether four bytes sum to 0xFF modulo 256 with the header in front.
+bool IsValidFrame(const std::uint8_t* bytes, std::size_t count);
+
+// Turns the command in flight (TxParam, TxValue) into a frame and writes it:
+// lowers TxRetries unless 0, sets AckWaitTicks to 50 when 0, clears the
+// transmit then the receive buffer, writes the four bytes.
+void SendComFrame(Panel& p);
+
+// Starts a command: TxParam, TxValue, SendComFrame, then the wait and the
+// budget. A command in flight is replaced without a word.
+void StartCommand(Panel& p, std::uint8_t param, std::uint8_t value,
+                  std::int16_t wait = kAckWaitTicks);
+
+// The sign-off frame (parameter 1, value 0): sent, not awaited.
+void SendSignOff(Panel& p);
+
+}  // namespace orvane

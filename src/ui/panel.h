@@ -1,0 +1,26 @@
+// The one context every procedure of the panel works on: the window model,
+// the link state, the serial port and the prompts. Passed by reference,
+// never held in a global.
+#pragma once
+
+#include "link/link_state.h"
+#include "link/serial_port.h"
+#include "ui/main_window.h"
+#include "ui/prompts.h"
+
+namespace orvane {
+
+struct Panel {
+  Panel(SerialPort& p, Prompts& pr, int variant = 3) : w(variant), port(p), prompts(pr) {}
+  MainWindow w;
+  LinkState link;
+  SerialPort& port;
+  Prompts& prompts;
+
+  // The online flag: the panel is online exactly while Mute is enabled.
+  bool Online() const { return w.Mute.Enabled; }
+  // The language flag: Chinese exactly while the Open File item reads so.
+  bool Chinese() const { return w.MenuOpenFile.Caption == "打开文件"; }
+};
+
+}  // namespace orvane

@@ -1,0 +1,89 @@
+#include "support/fake_port.h"
+
+namespace orvane::testing {
+
+OpenResult FakePort::Open(int comPort) {
+  Log.push_back("open " + std::to_string(comPort));
+  if (open_) return OpenResult::PortInUse;
+  auto it = Ports.find(comPort);
+  const OpenResult r = it == Ports.end() ? OpenResult::NoSuchPort : it->second;
+  if (r == OpenResult::Ok) {
+    open_ = true;
+    port_ = comPort;
+  }
+  return r;
+}
+
+void FakePort::Close() {
+  Log.push_back("close");
+  open_ = false;
+  Rx.clear();
+}
+
+int FakePort::InBufferCount() {
+  ++CountReads;
+  return open_ ? static_cast<int>(Rx.size()) : 0;
+}
+
+std::vector<std::uint8_t> FakePort::Input() {
+  Log.push_back("read");
+  std::vector<std::uint8_t> out;
+  if (!open_) return out;
+  std::size_t n = Rx.size();
+  if (ShortRead >= 0 && static_cast<std::size_t>(ShortRead) < n) n = ShortRead;
+  out.assign(Rx.begin(), Rx.begin() + static_cast<long>(n));
+  Rx.erase(Rx.begin(), Rx.begin() + static_cast<long>(n));
+  return out;
+}
+
+void FakePort::Output(std::span<const std::uint8_t> bytes) {
+  if (!open_) return;
+  Log.push_back("write");
+  Writes.emplace_back(bytes.begin(), bytes.end());
+}
+
+void FakePort::ClearInput() {
+  Log.push_back("clear-in");
+  Rx.clear();
+}
+
+void FakePort::ClearOutput() { Log.push_back("clear-out"); }
+
+bool FakePort::TakeFailure() {
+  const bool f = failed_;
+  failed_ = false;
+  return f;
+}
+
+void FakePort::Drain(int) { Log.push_back("drain"); }
+
+std::string FakePort::DeviceOf(int comPort) {
+  return Ports.count(comPort) ? "/dev/fake" + std::to_string(comPort) : "";
+}
+
+void FakePort::Receive(std::vector<std::uint8_t> bytes) {
+  if (!open_) return;
+  Rx.insert(Rx.end(), bytes.begin(), bytes.end());
+}
+
+void FakePort::Fail() {
+  open_ = false;
+  failed_ = true;
+  Rx.clear();
+}
+
+std::vector<std::uint8_t> FakePort::AllWritten() const {
+  std::vector<std::uint8_t> all;
+  for (const auto& w : Writes) all.insert(all.end(), w.begin(), w.end());
+  return all;
+}
+
+std::vector<std::vector<std::uint8_t>> FakePort::Frames() const {
+  std::vector<std::vector<std::uint8_t>> f;
+  for (const auto& w : Writes) {
+    if (w.size() == 4) f.push_back(w);
+  }
+  return f;
+}
+
+}  // namespace orvane::testing
