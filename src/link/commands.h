@@ -1,0 +1,34 @@
+// The top of the panel: the tick of RunTimer, the port list, the menu
+// commands of the link, the wiring of every control to its handler, and the
+// load sequence of the window. Everything below is called from here.
+#pragma once
+
+#include "ui/panel.h"
+
+namespace orvane {
+
+// One tick of RunTimer (every 10 ms): watchdog, waiting bytes, the
+// acknowledgement countdown, the Save button's blinking, one upload step.
+void RunTick(Panel& p);
+
+// The port list.
+void ScanComPort(Panel& p);
+void ComSelectClick(Panel& p);
+void ComSelectDropDown(Panel& p);
+
+// Menu commands of the link and the closing of the window.
+void MenuConnectClick(Panel& p);
+void MenuOfflineClick(Panel& p);
+void MenuResetClick(Panel& p);
+void MenuExitClick(Panel& p);
+void WindowUnload(Panel& p);
+void DisplayConnect(Panel& p);
+
+// Binds every control's event to its handler. Called once, by LoadWindow.
+void WireHandlers(Panel& p);
+
+// The load sequence: model variant, offline state, port scan, the first
+// port opened (or the no-port message), the variant layout.
+void LoadWindow(Panel& p);
+
+}  // namespace orvane
