@@ -22,7 +22,6 @@ void MenuOfflineClick(Panel& p);
 void MenuResetClick(Panel& p);
 void MenuExitClick(Panel& p);
 void WindowUnload(Panel& p);
-void DisplayConnect(Panel& p);
 
 // Binds every control's event to its handler. Called once, by LoadWindow.
 void WireHandlers(Panel& p);

@@ -39,4 +39,8 @@ void DisplayFileError(Panel& p);
 void DisplaySaveError(Panel& p);
 void DisplayMessage(Panel& p, Message m);
 
+// The panel has gone online: the watchdog starts (500 ticks) and the status
+// line shows the online text of the current language.
+void DisplayConnect(Panel& p);
+
 }  // namespace orvane

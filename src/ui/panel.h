@@ -11,7 +11,12 @@
 namespace orvane {
 
 struct Panel {
-  Panel(SerialPort& p, Prompts& pr, int variant = 3) : w(variant), port(p), prompts(pr) {}
+  // The model variant of this build.
+  static constexpr int kBuildVariant = 3;
+
+  Panel(SerialPort& p, Prompts& pr, int variant = kBuildVariant)
+      : variant(variant), w(variant), port(p), prompts(pr) {}
+  const int variant;  // the variant the window is built for; LoadWindow makes it ModelVariant
   MainWindow w;
   LinkState link;
   SerialPort& port;
