@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
   unit.SetFaults(opts.faults);
   PtyTransport line(unit);
   if (!opts.quiet) {
-    unit.SetEventCallback([&line](const SimEvent& e) {
+    unit.SetEventCallback([](const SimEvent& e) {
       std::printf("[%4lld.%03lld] %s\n", static_cast<long long>(e.timeMs / 1000),
                   static_cast<long long>(e.timeMs % 1000), orvane::sim::FormatEvent(e).c_str());
     });

@@ -206,7 +206,7 @@ bool PtyTransport::RunOnce(int timeoutMs) {
   const int r = poll(&p, 1, wait);
   if (r > 0) {
     const bool got = ReadAvailable();
-    if (!got && !attached_) SleepMs(std::min(wait, kHangupRecheckMs));
+    if (!got && !attached_) SleepMs(std::clamp(wait, 1, kHangupRecheckMs));
   } else if (r == 0 && !attached_) {
     // A quiet poll says nothing about the far end; a read does.
     ReadAvailable();

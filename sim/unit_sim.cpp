@@ -512,7 +512,8 @@ std::optional<std::int64_t> UnitSim::NextDeadline() const {
   if (!replies_.empty()) consider(replies_.front().dueMs);
   if (awaiting_) consider(awaiting_->sentMs + kReplyTimeoutMs);
   if (!timed_.empty()) consider(timed_.front().dueMs);
-  if (!awaiting_ && (!frames_.empty() || connected_)) {
+  // A unit frame waits for a quiet line; input and pending replies have deadlines of their own.
+  if (!awaiting_ && input_.empty() && replies_.empty() && (!frames_.empty() || connected_)) {
     std::int64_t t = std::max(lastReplyMs_ + kQuietAfterReplyMs, lastInputMs_ + kByteGapMs);
     if (frames_.empty()) t = std::max(t, nextKeepAliveMs_);
     consider(t);

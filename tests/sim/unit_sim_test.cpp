@@ -416,6 +416,42 @@ TEST_F(UnitSimTest, ClosedLineSendsAndTakesNothing) {
   EXPECT_EQ(unit.Value(2), 180);
 }
 
+}  // namespace
+
+void PrintTo(const Faults& f, std::ostream* os) {
+  *os << "silent " << f.silent << " reject " << f.rejectAll << " drop " << f.dropRate << " corrupt "
+      << f.corruptRate << " latency " << f.latencyMs;
+}
+
+namespace {
+
+class DeadlineTest : public UnitSimTest, public ::testing::WithParamInterface<Faults> {};
+
+TEST_P(DeadlineTest, NoDeadlineIsLeftInThePastAfterAPoll) {
+  // The transport sleeps until NextDeadline(); one left behind would make it spin.
+  Connect();
+  unit.SetFaults(GetParam());
+  const Bytes pieces[] = {
+      Frame(2, 70), Frame(1, 10), Frame(38, 1),      Frame(1, 11),
+      Bytes{0xAA},  Bytes{0x55},  Bytes{0xAA, 0x01}, Bytes{0x13, 0x37, 0x00, 0x01, 0x02}};
+  std::uint64_t r = 12345;
+  for (int step = 0; step < 20000; ++step) {
+    ++now;
+    r = r * 6364136223846793005ull + 1442695040888963407ull;
+    const unsigned pick = static_cast<unsigned>(r >> 33);
+    if (pick % 97 == 0) unit.Feed(pieces[pick % std::size(pieces)], now);
+    if (pick % 1999 == 0) unit.FrontPanelChange(3, static_cast<std::uint8_t>(pick % 50));
+    unit.Poll(now);
+    const auto next = unit.NextDeadline();
+    ASSERT_TRUE(!next || *next > now) << "at " << now << " deadline " << *next;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DeadlineTest,
+    ::testing::Values(Faults{}, Faults{.dropRate = 0.2, .corruptRate = 0.1, .latencyMs = 30},
+                      Faults{.rejectAll = true, .latencyMs = 300}, Faults{.silent = true}));
+
 // --- The monitor ---------------------------------------------------------------------------
 
 TEST_F(UnitSimTest, MonitorLinesNameTheParameterAndTheVerdict) {
