@@ -12,12 +12,13 @@
 // device that another program holds (Qt's lock file or the exclusive mode
 // another program set: Qt reports both as a permission failure once the node
 // itself is open to us) is PortInUse; anything else, wrong settings included,
-// is OtherError. The modem lines (DTR, RTS) are left as the system sets them:
-// a pseudo-terminal has none, and the unit needs none.
+// is OtherError. The modem lines (DTR, RTS) are left as the system sets them
+// on open: a pseudo-terminal has none, and the line settings name none.
 //
 // A port that dies in use (a USB adapter pulled, the far end of a
 // pseudo-terminal closed) is closed quietly and reported once by
-// TakeFailure(). A full transmit queue is not a failure: the bytes wait in
+// TakeFailure(); a new Open() forgets a failure nobody took, as it belonged
+// to the port before. A full transmit queue is not a failure: the bytes wait in
 // Qt's buffer and go with the next write or Drain().
 #pragma once
 

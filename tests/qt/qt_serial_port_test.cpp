@@ -263,6 +263,28 @@ TEST_F(QtSerialPortTest, FarEndClosingFailsThePortOnce) {
   EXPECT_FALSE(port.TakeFailure());
 }
 
+// In the panel an event loop runs between ticks, and Qt reads and reports
+// errors from there rather than from our calls.
+TEST_F(QtSerialPortTest, EventLoopBetweenPollsLosesNothingAndReportsFailureOnce) {
+  Pty& pty = AddPty(14);
+  QtSerialPort port;
+  ASSERT_EQ(port.Open(14), OpenResult::Ok);
+  WriteMaster(pty, {0xAA, 0x05, 0x20});
+  for (int waited = 0; SystemInputQueue(pty) > 0 && waited < kPatienceMs; ++waited) {
+    QCoreApplication::processEvents();
+    usleep(1000);
+  }
+  EXPECT_EQ(WaitForCount(port, 3), 3);
+  EXPECT_EQ(port.Input(), (std::vector<std::uint8_t>{0xAA, 0x05, 0x20}));
+
+  CloseMaster(pty);
+  for (int k = 0; k < 20; ++k) QCoreApplication::processEvents();
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_EQ(port.InBufferCount(), 0);
+  EXPECT_TRUE(port.TakeFailure());
+  EXPECT_FALSE(port.TakeFailure());
+}
+
 TEST_F(QtSerialPortTest, WriteToClosedFarEndFailsThePortOnce) {
   Pty& pty = AddPty(10);
   QtSerialPort port;
