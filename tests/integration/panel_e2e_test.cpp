@@ -5,6 +5,24 @@
 #include "ui/selector.h"
 
 namespace orvane::e2e {
+
+// A person changes a control online; the unit ends up holding the value.
+struct ControlRow {
+  const char* name;
+  std::function<void(MainWindow&)> act;
+  int param;
+  int value;
+};
+
+// A change at the unit's front panel: the panel shows it, answers 0xAA, and
+// sends nothing back.
+struct FrontPanelRow {
+  const char* name;
+  int param;
+  int value;
+  std::function<bool(const MainWindow&)> shown;
+};
+
 namespace {
 
 using sim::EventKind;
@@ -57,14 +75,6 @@ TEST_F(PtyPanelTest, ConnectHandshakeBringsThePanelOnline) {
   EXPECT_FALSE(panel_->Online());
 }
 
-// A person changes a control online; the unit ends up holding the value.
-struct ControlRow {
-  const char* name;
-  std::function<void(MainWindow&)> act;
-  int param;
-  int value;
-};
-
 class ControlChangeTest : public PtyPanelTest, public ::testing::WithParamInterface<ControlRow> {};
 
 TEST_P(ControlChangeTest, ReachesTheUnit) {
@@ -116,15 +126,6 @@ TEST_F(PtyPanelTest, SliderChangeShowsItsValueAndReachesTheUnit) {
   EXPECT_EQ(panel_->w.EchoDelayDisplay.Caption, "140");
   EXPECT_TRUE(prompts_.Messages.empty());
 }
-
-// A change at the unit's front panel: the panel shows it, answers 0xAA, and
-// sends nothing back.
-struct FrontPanelRow {
-  const char* name;
-  int param;
-  int value;
-  std::function<bool(const MainWindow&)> shown;
-};
 
 class FrontPanelTest : public PtyPanelTest, public ::testing::WithParamInterface<FrontPanelRow> {};
 
