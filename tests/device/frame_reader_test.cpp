@@ -178,6 +178,38 @@ TEST_F(DeviceTest, TickBringsThePanelOnlineOnThePresetReport) {
   EXPECT_EQ(port.Writes, (std::vector<std::vector<std::uint8_t>>{{kAccept}}));
 }
 
+// Connect end to end: the unit acknowledges the connect command, then
+// reports its preset; only the report makes the panel online.
+TEST_F(DeviceTest, ConnectIsCompletedByThePresetReportAfterTheAcknowledgement) {
+  w.MenuConnect.UserClick();
+  ASSERT_EQ(port.Frames(), (std::vector<std::vector<std::uint8_t>>{{0xAA, 0x00, 0x03, 0x52}}));
+  port.ClearRecords();
+
+  port.Receive({0xAA});
+  for (int i = 0; i < 10; ++i) RunTick(panel);
+  EXPECT_EQ(panel.link.TxParam, 0);
+  EXPECT_FALSE(panel.Online());
+  EXPECT_TRUE(port.Writes.empty());  // an acknowledgement is not answered
+
+  port.Receive({0xAA, 0x25, 0x01, 0x2F});
+  for (int i = 0; i < 10; ++i) RunTick(panel);
+  EXPECT_TRUE(panel.Online());
+  EXPECT_EQ(w.RunMode[1].BackColor, kRed);
+  EXPECT_EQ(port.Writes, (std::vector<std::vector<std::uint8_t>>{{kAccept}}));
+}
+
+// A port that has gone away: nothing to read, nothing written, no crash.
+TEST_F(DeviceTest, ClosedPortIsReadAsNothing) {
+  port.Close();
+  port.ClearRecords();
+  const PanelSnapshot before = Snapshot(w);
+  panel.link.RxLastCount = 4;
+  ReadComData(panel);
+  EXPECT_EQ(Changed(before, Snapshot(w)), Names{});
+  EXPECT_TRUE(port.Writes.empty());
+  EXPECT_EQ(panel.link.RxLastCount, 0);
+}
+
 TEST_F(DeviceTest, TickRejectsAFrameCutShortByTheRead) {
   port.ShortRead = 3;
   port.Receive({0xAA, 0x01, 0x46, 0x0E});
