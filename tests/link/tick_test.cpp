@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "params/param_table.h"
@@ -90,6 +91,7 @@ struct UnansweredCase {
   int firstWait;
   bool windowDisabledMeanwhile;
 };
+void PrintTo(const UnansweredCase& c, std::ostream* os) { *os << c.name; }
 
 class UnansweredCommand : public ::testing::TestWithParam<UnansweredCase> {};
 
@@ -152,6 +154,7 @@ struct ChainCase {
   std::uint8_t limitParam;
   std::uint8_t volumeParam;
 };
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
 
 class ChainedVolume : public ::testing::TestWithParam<ChainCase> {};
 
@@ -243,6 +246,7 @@ struct ArrivalCase {
   const char* name;
   std::vector<Bytes> pieces;
 };
+void PrintTo(const ArrivalCase& c, std::ostream* os) { *os << c.name; }
 
 class UnitFrameArrival : public ::testing::TestWithParam<ArrivalCase> {};
 
@@ -273,6 +277,7 @@ struct WatchdogCase {
   int bytesBeforeTick;  // a harmless frame from the unit arrives before this tick; 0: none
   int lostAtTick;
 };
+void PrintTo(const WatchdogCase& c, std::ostream* os) { *os << c.name; }
 
 class Watchdog : public ::testing::TestWithParam<WatchdogCase> {};
 
@@ -314,6 +319,7 @@ struct ReportCase {
   std::function<void(PanelRig&)> provoke;
   Message message;
 };
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
 
 class ReportedOnce : public ::testing::TestWithParam<ReportCase> {};
 
@@ -325,6 +331,7 @@ TEST_P(ReportedOnce, TicksUnderTheOpenBoxReportNothingAgain) {
   c.provoke(r);
   std::size_t framesUnderBox = 0;
   r.prompts.WhileMessageOpen = [&] {
+    if (r.prompts.Messages.size() > 1) return;  // a second box: counted, not nested further
     const std::size_t before = r.port.Frames().size();
     r.Tick(1000);
     framesUnderBox = r.port.Frames().size() - before;
@@ -372,6 +379,7 @@ struct BlinkCase {
   std::int16_t ticks;
   Color start;
 };
+void PrintTo(const BlinkCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveBlink : public ::testing::TestWithParam<BlinkCase> {};
 
