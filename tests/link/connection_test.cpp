@@ -134,6 +134,22 @@ TEST(Reset, OnlineWaitsForThePresetReportWithTheWindowDisabled) {
   EXPECT_TRUE(r.p.Online());
 }
 
+TEST(Reset, UnitSilentAfterTheAcknowledgementIsLostAndTheWindowGivenBack) {
+  PanelRig r;
+  r.GoOnline();
+  r.p.w.MenuReset.UserClick();
+  r.Ack();
+  r.Tick();
+  r.Tick(499);
+  EXPECT_FALSE(r.p.w.Window.Enabled);
+  EXPECT_TRUE(r.prompts.Messages.empty());
+  r.Tick();
+  ASSERT_EQ(r.prompts.Messages.size(), 1u);
+  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::Offline, true));
+  EXPECT_TRUE(r.p.w.Window.Enabled);
+  EXPECT_FALSE(r.p.Online());
+}
+
 // Exit and closing the window, with the port open or closed.
 struct EndCase {
   const char* name;
@@ -154,6 +170,9 @@ TEST_P(EndOfProgram, SignsOffWhenThePortIsOpenAndWaitsForTheFrameToLeave) {
   if (c.portOpen) {
     EXPECT_EQ(r.port.Writes, (std::vector<Bytes>{kSignOffFrame}));
     EXPECT_EQ(r.port.Log, (std::vector<std::string>{"clear-out", "clear-in", "write", "drain"}));
+    // Briefly: a unit or adapter that never takes the frame must not hold the end up.
+    EXPECT_GT(r.port.DrainTimeoutMs, 0);
+    EXPECT_LE(r.port.DrainTimeoutMs, 1000);
   } else {
     EXPECT_TRUE(r.port.Writes.empty());
     for (const std::string& op : r.port.Log) EXPECT_NE(op, "drain");
