@@ -96,10 +96,10 @@ TEST_P(FaultTest, ToldOnceOfflineUsableAndReconnects) {
 
   BreakDuring(row.during, row.fault);
   if (HasFatalFailure()) return;
-  // Nothing has to arrive in time any more: the panel may tick fast.
-  ASSERT_TRUE(TickUntil([this] { return !panel_->Online(); }, 1500, kFastTickMs))
-      << "the panel did not notice";
-  Ticks(100, kFastTickMs);
+  // At the normal pace: a unit that still talks must not slip a frame of its
+  // own into the panel's wait for an acknowledgement.
+  ASSERT_TRUE(TickUntil([this] { return !panel_->Online(); }, 1500)) << "the panel did not notice";
+  Ticks(100);
   prompts_.WhileMessageOpen = nullptr;
 
   ASSERT_EQ(prompts_.Messages.size(), 1u) << ::testing::PrintToString(MessageTexts());

@@ -8,9 +8,9 @@
 // for a slice of real time, then gives the panel one tick. Normal ticks are
 // 5 ms: the watchdog (500 ticks) then lasts about 2.5 s, well over the unit's
 // keep-alive pace of 1 s, and the acknowledgement wait (50 ticks) about
-// 250 ms. Once the unit is broken on purpose, tests may tick faster, since
-// nothing then has to arrive in time. Every wait is a bounded loop on a
-// condition; nothing asserts on how long anything took.
+// 250 ms. Ticks that must do nothing (while a message box is open) may come
+// faster. Every wait is a bounded loop on a condition; nothing asserts on
+// how long anything took.
 #pragma once
 
 #include <gtest/gtest.h>
