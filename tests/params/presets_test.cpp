@@ -71,6 +71,18 @@ TEST_F(PresetsOnlineTest, ASilentUnitAfterARecallGivesTheWindowBackOffline) {
   EXPECT_TRUE(w.Window.Enabled);
 }
 
+// The adapter pulled just as a preset is recalled: the next tick tells the
+// user and goes offline, and the window is not left held.
+TEST_F(PresetsOnlineTest, APortLostDuringARecallGivesTheWindowBack) {
+  port.Fail();
+  w.RunMode[3].UserClick();
+  EXPECT_FALSE(w.Window.Enabled);
+  Tick();
+  EXPECT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_FALSE(panel.Online());
+  EXPECT_TRUE(w.Window.Enabled);
+}
+
 TEST_F(PresetsOnlineTest, SaveThenAPresetStoresIt) {
   w.SaveMode.UserClick();
   EXPECT_EQ(w.SaveMode.BackColor, kRed);
