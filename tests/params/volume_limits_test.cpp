@@ -119,7 +119,13 @@ TEST_F(LimitOnlineTest, TheChainedVolumeIsAwaitedAndResent) {
   Tick(52);
   EXPECT_EQ(Sent().back(), FrameOf(33, 30));
   EXPECT_EQ(Sent().size(), 3u);  // the limit, the volume, one resend
-  Tick(500);
+  // The unit answers each resend with a rejection: heard, so the watchdog
+  // stays fed, but never accepted.
+  for (int i = 0; i < 500 && prompts.Messages.empty(); ++i) {
+    const std::size_t before = Sent().size();
+    Tick();
+    if (Sent().size() != before) port.Receive({kReplyReject});
+  }
   EXPECT_EQ(Sent().size(), 11u);  // the volume went out 10 times
   ASSERT_EQ(prompts.Messages.size(), 1u);
   EXPECT_EQ(prompts.Messages[0].text, "数据发送失败！！！");
