@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -95,11 +96,12 @@ class WidgetView : public ControlView {
   }
   // Returns true when the caption changed; the caller sets it its own way.
   bool CaptionChanged() { return Changed(caption_, Model().Caption); }
-  void ApplyFont() {
-    if (!Fresh() || !SameFont(font_, Model().TextFont)) {
-      font_ = Model().TextFont;
-      widget_->setFont(PanelFont(font_));
-    }
+  // Returns true when the font changed.
+  bool ApplyFont() {
+    if (Fresh() && SameFont(font_, Model().TextFont)) return false;
+    font_ = Model().TextFont;
+    widget_->setFont(PanelFont(font_));
+    return true;
   }
   const std::string& Caption() const { return caption_; }
 
@@ -127,8 +129,10 @@ class LabelView : public WidgetView {
  protected:
   void Apply(const QPalette& pal) override {
     ApplyCommon();
-    ApplyFont();
-    if (CaptionChanged()) label_->setText(Q(Caption()));
+    const bool fontChanged = ApplyFont();
+    const bool captionChanged = CaptionChanged();
+    if (captionChanged) label_->setText(Q(Caption()));
+    if (fontChanged || captionChanged) FitCaption();
     const bool colors = Changed(fore_, model_.ForeColor) | Changed(back_, model_.BackColor) |
                         Changed(transparent_, model_.Transparent);
     if (colors) {
@@ -149,6 +153,21 @@ class LabelView : public WidgetView {
   }
 
  private:
+  // A caption too wide for a label one line high is narrowed to fit rather
+  // than wrapped out of sight: the stand-in Song faces set Latin text wider
+  // than the window's own face does.
+  void FitCaption() {
+    QFont font = PanelFont(model_.TextFont);
+    const QFontMetrics metrics(font);
+    const int room = PixelRect(model_).width() - 2;
+    const int needed = metrics.horizontalAdvance(label_->text());
+    const bool oneLine = PixelRect(model_).height() < 2 * metrics.lineSpacing();
+    if (oneLine && needed > room && room > 0) {
+      font.setStretch(std::max(60, 100 * room / needed));
+    }
+    label_->setFont(font);
+  }
+
   QLabel* label_;
   const Label& model_;
   Color fore_ = 0, back_ = 0;
@@ -212,8 +231,8 @@ class ToggleView : public WidgetView {
     if (CaptionChanged()) toggle_->setText(Q(Caption()));
     if (Changed(back_, model_.BackColor) | Changed(fore_, model_.ForeColor)) {
       QPalette p = toggle_->palette();
-      p.setColor(QPalette::Window, ToQColor(back_, pal));
-      p.setColor(QPalette::WindowText, ToQColor(fore_, pal));
+      p.setColor(toggle_->backgroundRole(), ToQColor(back_, pal));
+      p.setColor(toggle_->foregroundRole(), ToQColor(fore_, pal));
       toggle_->setPalette(p);
     }
     const bool checked = model_.Value() != 0;
@@ -543,6 +562,17 @@ PanelWindow::PanelWindow(Panel& panel, QWidget* parent)
         break;
     }
     if (view) views_.push_back(std::move(view));
+  }
+  // Stacking: the drawn controls (labels, lines, the shape, the picture) lie
+  // on the ground beneath every control that takes input, and the command
+  // buttons lie on top, so that a neighbour's back colour never covers one.
+  for (int layer : {1, 2}) {
+    for (const auto& v : views_) {
+      const ControlKind k = v->Model().Kind();
+      const bool drawn = k == ControlKind::Label || k == ControlKind::Line ||
+                         k == ControlKind::Shape || k == ControlKind::PictureBox;
+      if (v->Widget() && !drawn && (layer == 1 || k == ControlKind::Button)) v->Widget()->raise();
+    }
   }
 
   runTimer_.setInterval(10);

@@ -12,6 +12,10 @@
 //    unit with the whole window disabled: a person must never be trapped.
 //  - The hidden LoadFile check box has no widget at all.
 //  - A slider shows its tooltip text beside the thumb while it is dragged.
+//  - Controls that only draw (labels, lines, the ground, the picture) lie
+//    beneath the controls that take input, and the command buttons on top:
+//    the check box's back colour reaches over the Mute button otherwise.
+//  - A caption too wide for a one-line label is narrowed, not wrapped.
 #pragma once
 
 #include <QMainWindow>
