@@ -17,6 +17,7 @@
 #include <QSlider>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QToolTip>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -36,6 +37,7 @@ int Px(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
 
 class PanelWindowTest : public ::testing::Test {
  protected:
+  explicit PanelWindowTest(int variant = Panel::kBuildVariant) : panel(port, prompts, variant) {}
   void SetUp() override {
     port.Ports = {{1, OpenResult::Ok}, {3, OpenResult::Ok}};
     LoadWindow(panel);
@@ -71,11 +73,16 @@ class PanelWindowTest : public ::testing::Test {
 
   FakePort port;
   FakePrompts prompts;
-  Panel panel{port, prompts};
+  Panel panel;
   std::unique_ptr<PanelWindow> window;
 };
 
-TEST_F(PanelWindowTest, EveryVisibleControlStandsAtItsPlaceAndHiddenOnesAreNotShown) {
+class VariantWindowTest : public PanelWindowTest, public ::testing::WithParamInterface<int> {
+ protected:
+  VariantWindowTest() : PanelWindowTest(GetParam()) {}
+};
+
+TEST_P(VariantWindowTest, EveryVisibleControlStandsAtItsPlaceAndHiddenOnesAreNotShown) {
   QWidget* ground = window->Ground();
   EXPECT_EQ(ground->size(), QSize(1010, 652));
   for (const Control* c : panel.w.AllControls()) {
@@ -101,6 +108,8 @@ TEST_F(PanelWindowTest, EveryVisibleControlStandsAtItsPlaceAndHiddenOnesAreNotSh
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Variants, VariantWindowTest, ::testing::Values(1, 2, 3));
+
 TEST_F(PanelWindowTest, WindowIsFixedWithTitleIconAndSevenMenuCommands) {
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvane-C V1.0"));
   EXPECT_EQ(window->minimumSize(), window->maximumSize());
@@ -125,6 +134,8 @@ TEST_F(PanelWindowTest, DraggingASliderScrollsTheModelAndSendsOnline) {
   const QPoint from = ThumbCentre(s);
   QTest::mousePress(s, Qt::LeftButton, {}, from);
   for (int dy = 10; dy <= 60; dy += 10) QTest::mouseMove(s, from + QPoint(0, dy));
+  EXPECT_EQ(QToolTip::text().toStdString(), panel.w.MusicTreble.ToolTipText)
+      << "the value shows beside the thumb while dragging";
   QTest::mouseRelease(s, Qt::LeftButton, {}, from + QPoint(0, 60));
 
   EXPECT_GT(panel.w.MusicTreble.Value(), 0) << "moving down raises the value";
@@ -233,6 +244,57 @@ TEST_F(PanelWindowTest, ChangesFromCodeReachTheWidgetsAndSendNothing) {
   EXPECT_EQ(Widget<QLabel>(panel.w.Label300)->text(), QStringLiteral("changed"));
   EXPECT_EQ(Widget<FaceButton>(panel.w.RunMode[1])->Face(), QColor(255, 0, 0));
   EXPECT_TRUE(port.Writes.empty());
+}
+
+// Counts the events by which a widget is changed, on every widget of the window.
+class ChangeCounter : public QObject {
+ public:
+  int changes = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Show:
+      case QEvent::Hide:
+      case QEvent::FontChange:
+      case QEvent::PaletteChange:
+      case QEvent::EnabledChange:
+      case QEvent::ToolTipChange:
+      case QEvent::StyleChange:
+      case QEvent::ActionChanged:
+      case QEvent::WindowTitleChange:
+        ++changes;
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+};
+
+TEST_F(PanelWindowTest, SyncAndTicksThatChangeNothingTouchNoWidget) {
+  ChangeCounter counter;
+  window->installEventFilter(&counter);
+  window->menuBar()->installEventFilter(&counter);
+  for (QWidget* w : window->findChildren<QWidget*>()) w->installEventFilter(&counter);
+  window->Sync();
+  window->Tick();
+  window->Tick();
+  EXPECT_EQ(counter.changes, 0);
+  QSlider* s = Widget<QSlider>(panel.w.EchoDelay);
+  const int before = s->value();
+  window->Sync();
+  EXPECT_EQ(s->value(), before);
+
+  panel.w.EchoMode[0].Enabled = false;  // and a real change is seen
+  window->Sync();
+  EXPECT_GT(counter.changes, 0);
+}
+
+TEST_F(PanelWindowTest, RunTimerTicksEveryTenMillisecondsPrecisely) {
+  EXPECT_EQ(window->RunTimer().interval(), 10);
+  EXPECT_EQ(window->RunTimer().timerType(), Qt::PreciseTimer);
+  EXPECT_FALSE(window->RunTimer().isActive()) << "main() starts it once the window shows";
 }
 
 TEST_F(PanelWindowTest, DisabledWindowDisablesEveryControlAndTheMenuBar) {
