@@ -23,8 +23,8 @@ namespace {
 // What the panel accepts from the unit for address bytes 1 to 37, when it
 // differs from the parameter's own wire range.
 struct Accepted {
-  int max;        // highest w accepted
-  int raiseBelow; // w below this is taken as this (0: none)
+  int max;         // highest w accepted
+  int raiseBelow;  // w below this is taken as this (0: none)
 };
 Accepted AcceptedOf(int param) {
   switch (param) {
@@ -85,8 +85,9 @@ bool ApplyDeviceChange(Panel& p, std::uint8_t address, std::uint8_t value) {
         wire &= 0x0F;
         SelectButton(w.MusicSelect, -1);
         if (wire & 0x08) w.MusicSelect[kAutoInput].BackColor = kRed;
+        // Input 5 is the Auto button's own index and lights it like any other.
         const int input = wire & 0x07;
-        if (input < kAutoInput) w.MusicSelect[input].BackColor = kRed;
+        if (input < static_cast<int>(w.MusicSelect.size())) w.MusicSelect[input].BackColor = kRed;
       } else {
         SelectButton(row.group(w), wire);
       }

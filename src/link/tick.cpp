@@ -61,10 +61,12 @@ void RunTick(Panel& p) {
     if (l.CommandInFlight()) {
       l.RxBuffer = p.port.Input();
       if (!l.RxBuffer.empty() && l.RxBuffer[0] == kReplyAccept) {
+        // The countdown of this very tick follows; one tick more keeps the
+        // chained frame's resends 50 ticks apart, as for any other command.
         if (l.TxParam == 30) {
-          StartCommand(p, 32, ShownVolume(p.w.MusicVolumeDisplay));
+          StartCommand(p, 32, ShownVolume(p.w.MusicVolumeDisplay), kAckWaitTicks + 1);
         } else if (l.TxParam == 31) {
-          StartCommand(p, 33, ShownVolume(p.w.MicVolumeDisplay));
+          StartCommand(p, 33, ShownVolume(p.w.MicVolumeDisplay), kAckWaitTicks + 1);
         } else {
           l.TxParam = 0;
           l.TxValue = 0;

@@ -55,7 +55,10 @@ bool FakePort::TakeFailure() {
   return f;
 }
 
-void FakePort::Drain(int) { Log.push_back("drain"); }
+void FakePort::Drain(int timeoutMs) {
+  Log.push_back("drain");
+  DrainTimeoutMs = timeoutMs;
+}
 
 std::string FakePort::DeviceOf(int comPort) {
   return Ports.count(comPort) ? "/dev/fake" + std::to_string(comPort) : "";

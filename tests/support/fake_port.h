@@ -51,6 +51,8 @@ class FakePort : public SerialPort {
   int OpenPort() const { return port_; }
   // How many receive counts were read.
   int CountReads = 0;
+  // The timeout of the last Drain; -1: never drained.
+  int DrainTimeoutMs = -1;
   // A read returns at most this many bytes (to model a short read); -1: all.
   int ShortRead = -1;
 

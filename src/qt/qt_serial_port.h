@@ -1,0 +1,63 @@
+// The panel's serial port on a real device, through QSerialPort. A COM number
+// is mapped to its device afresh on every open (see com_port_map.h).
+//
+// The panel polls the port from its 10 ms tick and may run with no event loop
+// between calls (the tests do), so the receive count itself pulls whatever the
+// system has received, and a write is handed to the system at once. Neither
+// ever blocks.
+//
+// Open errors: no device behind the number, or the device gone, is
+// NoSuchPort; a device we may not open (checked on the device node itself,
+// so that a missing dialout membership reads as such) is PermissionDenied; a
+// device that another program holds (Qt's lock file or the exclusive mode
+// another program set: Qt reports both as a permission failure once the node
+// itself is open to us) is PortInUse; anything else, wrong settings included,
+// is OtherError. The modem lines (DTR, RTS) are left as the system sets them
+// on open: a pseudo-terminal has none, and the line settings name none.
+//
+// A port that dies in use (a USB adapter pulled, the far end of a
+// pseudo-terminal closed) is closed quietly and reported once by
+// TakeFailure(); a new Open() forgets a failure nobody took, as it belonged
+// to the port before. A full transmit queue is not a failure: the bytes wait in
+// Qt's buffer and go with the next write or Drain().
+#pragma once
+
+#include <QSerialPort>
+
+#include "link/serial_port.h"
+
+namespace orvane {
+
+class QtSerialPort : public SerialPort {
+ public:
+  QtSerialPort();
+  ~QtSerialPort() override;
+  QtSerialPort(const QtSerialPort&) = delete;
+  QtSerialPort& operator=(const QtSerialPort&) = delete;
+
+  OpenResult Open(int comPort) override;
+  bool IsOpen() const override;
+  void Close() override;
+  int InBufferCount() override;
+  std::vector<std::uint8_t> Input() override;
+  void Output(std::span<const std::uint8_t> bytes) override;
+  void ClearInput() override;
+  void ClearOutput() override;
+  bool TakeFailure() override;
+  void Drain(int timeoutMs) override;
+  std::string DeviceOf(int comPort) override;
+
+ private:
+  void OnError(QSerialPort::SerialPortError error);
+  bool LineDead() const;
+  // Moves what the system has received into Qt's buffer.
+  void PullInput();
+  // Closes a port that an error has marked dead; true when the port is open.
+  bool Usable();
+
+  QSerialPort port_;
+  bool dead_ = false;    // an error in use was seen; closed at the next call
+  bool failed_ = false;  // a failure waiting for TakeFailure()
+};
+
+}  // namespace orvane

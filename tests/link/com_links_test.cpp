@@ -1,0 +1,75 @@
+// Where the links folder lives, and when the /tmp stand-in is refused.
+#include "link/com_links.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace orvane {
+namespace {
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(ComLinksFolderTest, LivesInTheRuntimeFolderAndIsMadePrivate) {
+  char pattern[] = "/tmp/orvane-runtime-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  ScopedEnv runtime("XDG_RUNTIME_DIR", pattern);
+  const std::string expected = std::string(pattern) + "/orvane-ports";
+
+  EXPECT_EQ(ComLinksFolder(), expected);  // named even before it exists
+  EXPECT_EQ(ComLinksFolder(true), expected);
+  struct stat st {};
+  ASSERT_EQ(stat(expected.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  std::filesystem::remove(expected);
+  std::filesystem::create_symlink(pattern, expected);  // a link is not the folder
+  EXPECT_EQ(ComLinksFolder(true), "");
+  std::filesystem::remove_all(pattern);
+}
+
+// One test for every case of the shared /tmp folder, so that no two of them
+// run at once.
+TEST(ComLinksFolderTest, TmpFolderIsTrustedOnlyWhenPrivateToTheUser) {
+  ScopedEnv runtime("XDG_RUNTIME_DIR", "");
+  const std::string folder = "/tmp/orvane-ports-" + std::to_string(getuid());
+  struct stat st {};
+  if (lstat(folder.c_str(), &st) == 0) GTEST_SKIP() << folder << " is in use on this machine";
+
+  struct RemoveAtEnd {
+    const std::string& path;
+    ~RemoveAtEnd() { std::filesystem::remove(path); }
+  } removeAtEnd{folder};
+
+  EXPECT_EQ(ComLinksFolder(true), folder);
+  ASSERT_EQ(chmod(folder.c_str(), 0770), 0);
+  EXPECT_EQ(ComLinksFolder(), "") << "group-writable";
+  ASSERT_EQ(chmod(folder.c_str(), 0703), 0);
+  EXPECT_EQ(ComLinksFolder(), "") << "writable by others";
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  EXPECT_EQ(ComLinksFolder(), folder);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(ComLinksFolder(), "") << "owned by someone else";
+  }
+}
+
+}  // namespace
+}  // namespace orvane
