@@ -4,15 +4,15 @@
 #include "link/commands.h"
 #include "qt/panel_window.h"
 #include "qt/qt_prompts.h"
-#include "qt/real_port.h"
+#include "qt/qt_serial_port.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("orvane-panel"));
 
-  const std::unique_ptr<orvane::SerialPort> port = orvane::MakeRealPort();
+  orvane::QtSerialPort port;
   orvane::QtPrompts prompts;
-  orvane::Panel panel(*port, prompts);
+  orvane::Panel panel(port, prompts);
   // The load may tell the user that there is no port before the window shows.
   orvane::LoadWindow(panel);
 
