@@ -88,11 +88,14 @@ class WidgetView : public ControlView {
 
  protected:
   virtual QRect Place() const { return PixelRect(Model()); }
-  void ApplyCommon() {
+  // Returns true when the place changed.
+  bool ApplyCommon() {
     const Control& c = Model();
-    if (Changed(rect_, Place())) widget_->setGeometry(rect_);
+    const bool moved = Changed(rect_, Place());
+    if (moved) widget_->setGeometry(rect_);
     if (Changed(enabled_, c.Enabled)) widget_->setEnabled(enabled_);
     if (Changed(visible_, c.Visible)) widget_->setVisible(visible_);
+    return moved;
   }
   // Returns true when the caption changed; the caller sets it its own way.
   bool CaptionChanged() { return Changed(caption_, Model().Caption); }
@@ -128,11 +131,11 @@ class LabelView : public WidgetView {
 
  protected:
   void Apply(const QPalette& pal) override {
-    ApplyCommon();
+    const bool moved = ApplyCommon();
     const bool fontChanged = ApplyFont();
     const bool captionChanged = CaptionChanged();
     if (captionChanged) label_->setText(Q(Caption()));
-    if (fontChanged || captionChanged) FitCaption();
+    if (moved || fontChanged || captionChanged) FitCaption();
     const bool colors = Changed(fore_, model_.ForeColor) | Changed(back_, model_.BackColor) |
                         Changed(transparent_, model_.Transparent);
     if (colors) {

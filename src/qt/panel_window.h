@@ -16,6 +16,8 @@
 //    beneath the controls that take input, and the command buttons on top:
 //    the check box's back colour reaches over the Mute button otherwise.
 //  - A caption too wide for a one-line label is narrowed, not wrapped.
+//  - A held spin arrow repeats every RepeatDelayMs (100 ms) after the usual
+//    first pause of a held button (300 ms), so one click never counts twice.
 #pragma once
 
 #include <QMainWindow>
