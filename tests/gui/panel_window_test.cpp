@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QSaveFile>
 #include <QSlider>
 #include <QStyleOptionSlider>
@@ -341,6 +342,29 @@ TEST_F(PanelWindowTest, DropDownWithNoPortTellsTheUserAndShowsNoList) {
   EXPECT_EQ(list->count(), 0);
   EXPECT_EQ(prompts.Messages.size(), 1u);
   EXPECT_FALSE(list->view()->isVisible());
+}
+
+class Variant1WindowTest : public PanelWindowTest {
+ protected:
+  Variant1WindowTest() : PanelWindowTest(1) {}
+};
+
+TEST_F(Variant1WindowTest, OptionButtonsFollowTheModelAndStayChosenWhenClickedAgain) {
+  auto* first = Widget<QRadioButton>(panel.w.SurroundMode1);
+  auto* second = Widget<QRadioButton>(panel.w.SurroundMode2);
+  ASSERT_TRUE(second->isVisible());
+  QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(6, second->height() / 2));
+  EXPECT_TRUE(panel.w.SurroundMode2.Value());
+  EXPECT_TRUE(second->isChecked());
+  EXPECT_FALSE(first->isChecked());
+  QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(6, second->height() / 2));
+  EXPECT_TRUE(second->isChecked()) << "a chosen option cannot be cleared by a click";
+}
+
+TEST_F(PanelWindowTest, MenuCommandsAreTheItemsClicksAndFollowTheirEnabledState) {
+  EXPECT_FALSE(window->ActionOf(panel.w.MenuOffline)->isEnabled()) << "offline";
+  window->ActionOf(panel.w.MenuExit)->trigger();
+  EXPECT_TRUE(prompts.Ended);
 }
 
 TEST_F(PanelWindowTest, ClosingTheWindowSignsOffAndEndsTheProgram) {
