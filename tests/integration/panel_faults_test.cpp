@@ -135,6 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
         FaultRow{
             "LineClosedDuringCommand", Activity::Command, Fault::CloseLine, {Message::PortLost}},
         FaultRow{"LineClosedDuringReset", Activity::Reset, Fault::CloseLine, {Message::PortLost}},
+        FaultRow{"LineClosedDuringUpload", Activity::Upload, Fault::CloseLine, {Message::PortLost}},
+        FaultRow{"UnitSilentDuringUpload",
+                 Activity::Upload,
+                 Fault::Silent,
+                 {Message::Offline, Message::Error}},
         FaultRow{"UnitSilentWhileIdle", Activity::Idle, Fault::Silent, {Message::Offline}},
         FaultRow{"UnitSilentDuringCommand",
                  Activity::Command,
