@@ -12,6 +12,7 @@
 #include <string>
 
 #include "files/param_file.h"
+#include "files/param_file_format.h"
 #include "support/panel_rig.h"
 
 namespace orvane::testing {
@@ -43,6 +44,12 @@ inline const std::string kWorkedExample =
     "23:020//Reverb Level\r\n"
     "24:020//Effect Level\r\n"
     "25:000//Echo Mode\r\n";
+
+// The file values of the offline defaults, line 01 first.
+inline ParamFileValues DefaultFileValues() {
+  return {0,  5, 10, 10, 10,  10, 100, 0,  0,  10, 10, 10, 10,
+          10, 0, 20, 0,  120, 0,  180, 20, 20, 20, 20, 0};
+}
 
 // The worked example with line `n` (1 to 25) replaced by `text`.
 inline std::string WithLine(int n, const std::string& text, std::string file = kWorkedExample) {

@@ -15,7 +15,7 @@
 namespace orvane::testing {
 namespace {
 
-ParamFileValues DefaultValues() {
+ParamFileValues DefaultFileValues() {
   return {0,  5, 10, 10, 10,  10, 100, 0,  0,  10, 10, 10, 10,
           10, 0, 20, 0,  120, 0,  180, 20, 20, 20, 20, 0};
 }
@@ -187,7 +187,7 @@ TEST(ParamFileLayoutTable, SliderLinesAcceptUpToTheSlidersMax) {
     }
   }
   EXPECT_EQ(line, kParamFileLines);
-  EXPECT_EQ(FileValuesOf(r.p.w), DefaultValues());
+  EXPECT_EQ(FileValuesOf(r.p.w), DefaultFileValues());
 }
 
 }  // namespace
