@@ -42,6 +42,13 @@ bool WriteWholeFile(const std::string& name, const std::string& text) {
       static_cast<qint64>(text.size())) {
     return false;  // the temporary file goes with `file`; the old one is untouched
   }
+  // commit() flushes its buffer itself but does not heed a failed flush (a
+  // full disk would rename a cut-off file over the old one), so flush first.
+  if (!file.flush() || file.error() != QFileDevice::NoError) {
+    file.cancelWriting();
+    file.commit();  // removes the temporary file
+    return false;
+  }
   return file.commit();
 }
 
