@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "gui/window_fixture.h"
 #include "link/commands.h"
 #include "qt/panel_widgets.h"
 #include "support/fake_port.h"
@@ -30,58 +31,6 @@
 
 namespace orvane {
 namespace {
-
-using testing::FakePort;
-using testing::FakePrompts;
-
-int Px(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
-
-class PanelWindowTest : public ::testing::Test {
- protected:
-  explicit PanelWindowTest(int variant = Panel::kBuildVariant) : panel(port, prompts, variant) {}
-  void SetUp() override {
-    port.Ports = {{1, OpenResult::Ok}, {3, OpenResult::Ok}};
-    LoadWindow(panel);
-    window = std::make_unique<PanelWindow>(panel);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    port.ClearRecords();
-  }
-  void GoOnline() {
-    panel.w.Mute.Enabled = true;
-    window->Sync();
-    port.ClearRecords();
-  }
-  template <class T>
-  T* Widget(const Control& c) {
-    auto* w = qobject_cast<T*>(window->WidgetOf(c));
-    EXPECT_NE(w, nullptr) << c.Name;
-    return w;
-  }
-  QPoint ThumbCentre(QSlider* s) {
-    QStyleOptionSlider opt;
-    opt.initFrom(s);
-    opt.orientation = s->orientation();
-    opt.minimum = s->minimum();
-    opt.maximum = s->maximum();
-    opt.sliderPosition = s->sliderPosition();
-    opt.sliderValue = s->value();
-    opt.upsideDown = !s->invertedAppearance();
-    opt.tickPosition = s->tickPosition();
-    return s->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, s).center();
-  }
-  static QColor PixelOf(QWidget* w, QPoint at) { return w->grab().toImage().pixelColor(at); }
-
-  FakePort port;
-  FakePrompts prompts;
-  Panel panel;
-  std::unique_ptr<PanelWindow> window;
-};
-
-class VariantWindowTest : public PanelWindowTest, public ::testing::WithParamInterface<int> {
- protected:
-  VariantWindowTest() : PanelWindowTest(GetParam()) {}
-};
 
 TEST_P(VariantWindowTest, EveryVisibleControlStandsAtItsPlaceAndHiddenOnesAreNotShown) {
   QWidget* ground = window->Ground();
@@ -371,28 +320,6 @@ TEST_F(PanelWindowTest, ClosingTheWindowSignsOffAndEndsTheProgram) {
   window->close();
   EXPECT_TRUE(prompts.Ended);
   EXPECT_FALSE(port.Writes.empty()) << "the open port hears the sign-off";
-}
-
-// A grab of the window for a person to look at, in both languages.
-std::filesystem::path DocsDir() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "docs";
-}
-
-void SaveGrab(QWidget* w, const std::string& name) {
-  std::filesystem::create_directories(DocsDir());
-  const QImage image = w->grab().toImage();
-  QSaveFile file(QString::fromStdString((DocsDir() / name).string()));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  ASSERT_TRUE(image.save(&file, "PNG"));
-  ASSERT_TRUE(file.commit());
-}
-
-TEST_F(PanelWindowTest, GrabOfTheWindowInChineseAndEnglish) {
-  SaveGrab(window.get(), "window-zh.png");
-  window->ActionOf(panel.w.MenuChineseEnglish)->trigger();
-  EXPECT_EQ(Widget<QLabel>(panel.w.Label100)->text(), QStringLiteral(" MUS Sel:"));
-  EXPECT_EQ(window->ActionOf(panel.w.MenuOpenFile)->text(), QStringLiteral("OpenFile"));
-  SaveGrab(window.get(), "window-en.png");
 }
 
 }  // namespace
