@@ -559,17 +559,19 @@ const ValueSpeech kValueSpeech[] = {
 };
 #undef ORVANE_SPEECH
 
-// The buttons of a row, and the options, are described by their heading.
+// The buttons of a row, and the options, are described by their heading;
+// the port list, which has no caption, is named by it.
 struct GroupSpeech {
   const char* group;  // the control's name up to its index, "EchoMode" for "EchoMode(2)"
   Pick heading;
+  bool names = false;
 };
 const GroupSpeech kGroupSpeech[] = {
     {"MusicSelect", ORVANE_P(Label100)},    {"MusicVocal", ORVANE_P(Label200)},
     {"MusicPitch", ORVANE_P(Label300)},     {"FeedbackMode", ORVANE_P(Label2900)},
     {"KaraokeMode", ORVANE_P(Label3500)},   {"EchoMode", ORVANE_P(Label3600)},
     {"RunMode", ORVANE_P(Label3700)},       {"SurroundMode1", ORVANE_P(Label1000)},
-    {"SurroundMode2", ORVANE_P(Label1000)}, {"ComSelect", ORVANE_P(Label3800)},
+    {"SurroundMode2", ORVANE_P(Label1000)}, {"ComSelect", ORVANE_P(Label3800), true},
 };
 #undef ORVANE_P
 
@@ -681,7 +683,12 @@ PanelWindow::PanelWindow(Panel& panel, QWidget* parent)
   for (const auto& v : views_) {
     for (const GroupSpeech& r : kGroupSpeech) {
       auto* wv = dynamic_cast<WidgetView*>(v.get());
-      if (wv && GroupOf(v->Model()) == r.group) wv->SetSpeech(nullptr, &r.heading(w));
+      if (!wv || GroupOf(v->Model()) != r.group) continue;
+      if (r.names) {
+        wv->SetSpeech(&r.heading(w), nullptr);
+      } else {
+        wv->SetSpeech(nullptr, &r.heading(w));
+      }
     }
   }
   QWidget* previous = nullptr;
