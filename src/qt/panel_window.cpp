@@ -608,6 +608,8 @@ PanelWindow::PanelWindow(Panel& panel, QWidget* parent)
   ground_->setAutoFillBackground(true);
   QPalette groundPalette = ground_->palette();
   groundPalette.setColor(QPalette::Window, ToQColor(w.BackColor, palette()));
+  // A disabled slider's groove greys like the disabled buttons beside it.
+  groundPalette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(150, 150, 150));
   ground_->setPalette(groundPalette);
   setCentralWidget(ground_);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -731,6 +733,12 @@ void PanelWindow::SyncWindow() {
     shownEnabled_ = w.Window.Enabled;
     ground_->setEnabled(shownEnabled_);
     menuBar()->setEnabled(shownEnabled_);
+    // While the panel waits for the unit or works on a file, the pointer says so.
+    if (shownEnabled_) {
+      unsetCursor();
+    } else {
+      setCursor(Qt::BusyCursor);
+    }
   }
   shownValid_ = true;
 }
