@@ -1,5 +1,6 @@
 #include "qt/panel_widgets.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPolygon>
 
@@ -25,6 +26,11 @@ void FaceButton::SetPicture(Picture pic) {
 
 void FaceButton::SetArrow(Arrow arrow) {
   arrow_ = arrow;
+  update();
+}
+
+void FaceButton::SetFocusMark(bool shown) {
+  focusMark_ = shown;
   update();
 }
 
@@ -94,7 +100,7 @@ void FaceButton::paintEvent(QPaintEvent*) {
     frame(outer, light, shadow);
     frame(inner, mid, dark);
   }
-  if (hasFocus() && width() > 8 && height() > 8) {
+  if ((hasFocus() || focusMark_) && width() > 8 && height() > 8) {
     p.setPen(QPen(pal.color(QPalette::ButtonText), 1, Qt::DotLine));
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(3, 3, -4, -4));
@@ -109,7 +115,24 @@ SpinArrows::SpinArrows(QWidget* parent)
     b->setAutoRepeat(true);
     b->setFocusPolicy(Qt::NoFocus);
   }
+  up_->setAccessibleName(QStringLiteral("▲"));
+  down_->setAccessibleName(QStringLiteral("▼"));
+  setFocusPolicy(Qt::StrongFocus);
 }
+
+void SpinArrows::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Up) {
+    up_->click();
+  } else if (event->key() == Qt::Key_Down) {
+    down_->click();
+  } else {
+    QWidget::keyPressEvent(event);
+  }
+}
+
+void SpinArrows::focusInEvent(QFocusEvent*) { up_->SetFocusMark(true); }
+
+void SpinArrows::focusOutEvent(QFocusEvent*) { up_->SetFocusMark(false); }
 
 void SpinArrows::SetRepeatInterval(int ms) {
   for (FaceButton* b : {up_, down_}) b->setAutoRepeatInterval(ms);

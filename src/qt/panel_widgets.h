@@ -27,18 +27,21 @@ class FaceButton : public QPushButton {
   void SetPicture(Picture pic);
   Picture Pic() const { return pic_; }
   void SetArrow(Arrow arrow);
+  // Draws the focus mark while the widget this button is part of has the focus.
+  void SetFocusMark(bool shown);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   QColor face_;
+  bool focusMark_ = false;
   Picture pic_ = Picture::None;
   Arrow arrow_ = Arrow::None;
 };
 
 // A vertical spin button: an up arrow over a down arrow, each repeating while
-// held.
+// held. It takes the focus as one control: the Up and Down keys click its arrows.
 class SpinArrows : public QWidget {
   Q_OBJECT
 
@@ -50,6 +53,9 @@ class SpinArrows : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   FaceButton* up_;

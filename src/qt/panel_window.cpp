@@ -39,6 +39,14 @@ int TickInterval(int range) {
   return range / 20 + 1;
 }
 
+// A caption as a screen reader should say it: without the blanks and the
+// colon that set a heading off on the screen.
+std::string Spoken(const std::string& caption) {
+  QString s = QString::fromStdString(caption).trimmed();
+  while (s.endsWith(QChar(0xFF1A)) || s.endsWith(QLatin1Char(':'))) s.chop(1);
+  return s.trimmed().toStdString();
+}
+
 }  // namespace
 
 // One control of the model and what its widget was last given. Sync()
@@ -85,6 +93,12 @@ class WidgetView : public ControlView {
     w->setObjectName(Q(c.Name));
   }
   QWidget* Widget() const override { return widget_; }
+  // What a screen reader says: the caption of `name` (the control's own
+  // when null) and of `description`. Both follow the language switch.
+  void SetSpeech(const Control* name, const Control* description) {
+    nameFrom_ = name;
+    describedBy_ = description;
+  }
 
  protected:
   virtual QRect Place() const { return PixelRect(Model()); }
@@ -95,6 +109,10 @@ class WidgetView : public ControlView {
     if (moved) widget_->setGeometry(rect_);
     if (Changed(enabled_, c.Enabled)) widget_->setEnabled(enabled_);
     if (Changed(visible_, c.Visible)) widget_->setVisible(visible_);
+    if (Changed(name_, SpokenName())) widget_->setAccessibleName(Q(name_));
+    if (Changed(description_, describedBy_ ? Spoken(describedBy_->Caption) : std::string())) {
+      widget_->setAccessibleDescription(Q(description_));
+    }
     return moved;
   }
   // Returns true when the caption changed; the caller sets it its own way.
@@ -109,11 +127,21 @@ class WidgetView : public ControlView {
   const std::string& Caption() const { return caption_; }
 
  private:
+  std::string SpokenName() const {
+    const Control& own = nameFrom_ ? *nameFrom_ : Model();
+    // The pitch centre shows a picture, no caption.
+    if (own.Caption.empty() && own.Kind() == ControlKind::Button) return "♮";
+    return Spoken(own.Caption);
+  }
+
   QWidget* widget_;
   QRect rect_;
   bool enabled_ = true, visible_ = true;
   std::string caption_;
   Font font_;
+  const Control* nameFrom_ = nullptr;
+  const Control* describedBy_ = nullptr;
+  std::string name_, description_;
 };
 
 class LabelView : public WidgetView {
@@ -502,6 +530,69 @@ class MenuView : public ControlView {
   bool enabled_ = true, visible_ = true;
 };
 
+// What a screen reader says for a control that has no caption of its own:
+// a slider and its value label are named by the caption below the slider,
+// and the slider's description is the value label's text (its position
+// alone means nothing: the value grows downwards, on the unit's scale).
+using Pick = const Control& (*)(const MainWindow&);
+#define ORVANE_P(expr) [](const MainWindow& w) -> const Control& { return w.expr; }
+#define ORVANE_SPEECH(slider, caption) \
+  { ORVANE_P(slider), ORVANE_P(slider##Display), ORVANE_P(caption) }
+struct ValueSpeech {
+  Pick control, display, caption;
+};
+const ValueSpeech kValueSpeech[] = {
+    ORVANE_SPEECH(MusicTreble, Label1100),   ORVANE_SPEECH(MusicMid, Label1200),
+    ORVANE_SPEECH(MusicBass, Label1300),     ORVANE_SPEECH(MusicBalance, Label1400),
+    ORVANE_SPEECH(MusicInputGain, Label2),   ORVANE_SPEECH(SubwoofLpf, Label1500),
+    ORVANE_SPEECH(MicVolume, Label1600),     ORVANE_SPEECH(MusicVolume, Label1700),
+    ORVANE_SPEECH(SubwoofVolume, Label1800), ORVANE_SPEECH(BgmVolume, Label2100),
+    ORVANE_SPEECH(CenterVolume, Label1900),  ORVANE_SPEECH(SurroundVolume, Label2000),
+    ORVANE_SPEECH(MicEQ100Hz, Label12),      ORVANE_SPEECH(MicEQ300Hz, Label13),
+    ORVANE_SPEECH(MicEQ900Hz, Label14),      ORVANE_SPEECH(MicEQ2k7Hz, Label15),
+    ORVANE_SPEECH(MicEQ8kHz, Label16),       ORVANE_SPEECH(MicExciter, Label2500),
+    ORVANE_SPEECH(MicNoiseGate, Label2600),  ORVANE_SPEECH(SingSubwoofVolume, Label2700),
+    ORVANE_SPEECH(FeedbackTime, Label2800),  ORVANE_SPEECH(EchoDelay, Label3000),
+    ORVANE_SPEECH(EchoRepat, Label3100),     ORVANE_SPEECH(ReverbDelay, Label3200),
+    ORVANE_SPEECH(ReverbLevel, Label3300),   ORVANE_SPEECH(EffectLevel, Label3400),
+    ORVANE_SPEECH(MaxMusicVolume, Label600), ORVANE_SPEECH(MaxMicVolume, Label700),
+};
+#undef ORVANE_SPEECH
+
+// The buttons of a row, and the options, are described by their heading;
+// the port list, which has no caption, is named by it.
+struct GroupSpeech {
+  const char* group;  // the control's name up to its index, "EchoMode" for "EchoMode(2)"
+  Pick heading;
+  bool names = false;
+};
+const GroupSpeech kGroupSpeech[] = {
+    {"MusicSelect", ORVANE_P(Label100)},    {"MusicVocal", ORVANE_P(Label200)},
+    {"MusicPitch", ORVANE_P(Label300)},     {"FeedbackMode", ORVANE_P(Label2900)},
+    {"KaraokeMode", ORVANE_P(Label3500)},   {"EchoMode", ORVANE_P(Label3600)},
+    {"RunMode", ORVANE_P(Label3700)},       {"SurroundMode1", ORVANE_P(Label1000)},
+    {"SurroundMode2", ORVANE_P(Label1000)}, {"ComSelect", ORVANE_P(Label3800), true},
+};
+#undef ORVANE_P
+
+// The order of the Tab key: the rows of the panel from top to bottom, each
+// from left to right; the controls of one group in the order they stand
+// (left to right, then top to bottom). Hidden controls are passed over.
+const char* const kTabOrder[] = {
+    "MusicSelect",    "MusicVocal",   "MusicPitch",     "MusicTreble",       "MusicMid",
+    "MusicBass",      "MusicBalance", "MusicInputGain", "SubwoofLpf",        "MaxMusicVolume",
+    "MaxMicVolume",   "SuperBass",    "Mute",           "SurroundMode1",     "SurroundMode2",
+    "MicVolume",      "MusicVolume",  "BgmVolume",      "SubwoofVolume",     "CenterVolume",
+    "SurroundVolume", "MicEQ100Hz",   "MicEQ300Hz",     "MicEQ900Hz",        "MicEQ2k7Hz",
+    "MicEQ8kHz",      "MicExciter",   "MicNoiseGate",   "SingSubwoofVolume", "FeedbackTime",
+    "FeedbackMode",   "EchoDelay",    "EchoRepat",      "ReverbDelay",       "ReverbLevel",
+    "EffectLevel",    "KaraokeMode",  "EchoMode",       "RunMode",           "SaveMode",
+    "ComSelect",
+};
+
+// The group a control belongs to: its name up to the index.
+std::string GroupOf(const Control& c) { return c.Name.substr(0, c.Name.find('(')); }
+
 }  // namespace
 
 PanelWindow::PanelWindow(Panel& panel, QWidget* parent)
@@ -517,6 +608,8 @@ PanelWindow::PanelWindow(Panel& panel, QWidget* parent)
   ground_->setAutoFillBackground(true);
   QPalette groundPalette = ground_->palette();
   groundPalette.setColor(QPalette::Window, ToQColor(w.BackColor, palette()));
+  // A disabled slider's groove greys like the disabled buttons beside it.
+  groundPalette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(150, 150, 150));
   ground_->setPalette(groundPalette);
   setCentralWidget(ground_);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -578,6 +671,44 @@ PanelWindow::PanelWindow(Panel& panel, QWidget* parent)
     }
   }
 
+  // A person using the keyboard or a screen reader.
+  auto widgetView = [this](const Control& c) {
+    for (const auto& v : views_) {
+      if (&v->Model() == &c) return dynamic_cast<WidgetView*>(v.get());
+    }
+    return static_cast<WidgetView*>(nullptr);
+  };
+  for (const ValueSpeech& r : kValueSpeech) {
+    if (WidgetView* v = widgetView(r.control(w))) v->SetSpeech(&r.caption(w), &r.display(w));
+    if (WidgetView* v = widgetView(r.display(w))) v->SetSpeech(nullptr, &r.caption(w));
+  }
+  for (const auto& v : views_) {
+    for (const GroupSpeech& r : kGroupSpeech) {
+      auto* wv = dynamic_cast<WidgetView*>(v.get());
+      if (!wv || GroupOf(v->Model()) != r.group) continue;
+      if (r.names) {
+        wv->SetSpeech(&r.heading(w), nullptr);
+      } else {
+        wv->SetSpeech(nullptr, &r.heading(w));
+      }
+    }
+  }
+  QWidget* previous = nullptr;
+  for (const char* group : kTabOrder) {
+    std::vector<const ControlView*> members;
+    for (const auto& v : views_) {
+      if (v->Widget() && GroupOf(v->Model()) == group) members.push_back(v.get());
+    }
+    std::stable_sort(members.begin(), members.end(), [](const auto* a, const auto* b) {
+      return std::pair(a->Model().Left, a->Model().Top) <
+             std::pair(b->Model().Left, b->Model().Top);
+    });
+    for (const ControlView* m : members) {
+      if (previous) setTabOrder(previous, m->Widget());
+      previous = m->Widget();
+    }
+  }
+
   runTimer_.setInterval(10);
   runTimer_.setTimerType(Qt::PreciseTimer);
   connect(&runTimer_, &QTimer::timeout, this, [this] { Tick(); });
@@ -602,6 +733,12 @@ void PanelWindow::SyncWindow() {
     shownEnabled_ = w.Window.Enabled;
     ground_->setEnabled(shownEnabled_);
     menuBar()->setEnabled(shownEnabled_);
+    // While the panel waits for the unit or works on a file, the pointer says so.
+    if (shownEnabled_) {
+      unsetCursor();
+    } else {
+      setCursor(Qt::BusyCursor);
+    }
   }
   shownValid_ = true;
 }

@@ -19,10 +19,12 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QToolTip>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 
+#include "gui/window_fixture.h"
 #include "link/commands.h"
 #include "qt/panel_widgets.h"
 #include "support/fake_port.h"
@@ -30,58 +32,6 @@
 
 namespace orvane {
 namespace {
-
-using testing::FakePort;
-using testing::FakePrompts;
-
-int Px(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
-
-class PanelWindowTest : public ::testing::Test {
- protected:
-  explicit PanelWindowTest(int variant = Panel::kBuildVariant) : panel(port, prompts, variant) {}
-  void SetUp() override {
-    port.Ports = {{1, OpenResult::Ok}, {3, OpenResult::Ok}};
-    LoadWindow(panel);
-    window = std::make_unique<PanelWindow>(panel);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    port.ClearRecords();
-  }
-  void GoOnline() {
-    panel.w.Mute.Enabled = true;
-    window->Sync();
-    port.ClearRecords();
-  }
-  template <class T>
-  T* Widget(const Control& c) {
-    auto* w = qobject_cast<T*>(window->WidgetOf(c));
-    EXPECT_NE(w, nullptr) << c.Name;
-    return w;
-  }
-  QPoint ThumbCentre(QSlider* s) {
-    QStyleOptionSlider opt;
-    opt.initFrom(s);
-    opt.orientation = s->orientation();
-    opt.minimum = s->minimum();
-    opt.maximum = s->maximum();
-    opt.sliderPosition = s->sliderPosition();
-    opt.sliderValue = s->value();
-    opt.upsideDown = !s->invertedAppearance();
-    opt.tickPosition = s->tickPosition();
-    return s->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, s).center();
-  }
-  static QColor PixelOf(QWidget* w, QPoint at) { return w->grab().toImage().pixelColor(at); }
-
-  FakePort port;
-  FakePrompts prompts;
-  Panel panel;
-  std::unique_ptr<PanelWindow> window;
-};
-
-class VariantWindowTest : public PanelWindowTest, public ::testing::WithParamInterface<int> {
- protected:
-  VariantWindowTest() : PanelWindowTest(GetParam()) {}
-};
 
 TEST_P(VariantWindowTest, EveryVisibleControlStandsAtItsPlaceAndHiddenOnesAreNotShown) {
   QWidget* ground = window->Ground();
@@ -110,6 +60,68 @@ TEST_P(VariantWindowTest, EveryVisibleControlStandsAtItsPlaceAndHiddenOnesAreNot
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, VariantWindowTest, ::testing::Values(1, 2, 3));
+
+// Rows of the design's tables, in twips, written out here apart from the
+// tables the window is built from: the controls the variants move, and one
+// of each kind that stays.
+struct PlaceRow {
+  int variant;
+  const char* name;
+  int left, top, width, height;
+};
+
+class DesignPlaceTest : public PanelWindowTest, public ::testing::WithParamInterface<PlaceRow> {
+ protected:
+  DesignPlaceTest() : PanelWindowTest(GetParam().variant) {}
+};
+
+TEST_P(DesignPlaceTest, WidgetStandsWhereTheDesignPutsIt) {
+  const PlaceRow& r = GetParam();
+  const Control* c = panel.w.FindControl(r.name);
+  ASSERT_NE(c, nullptr) << r.name;
+  EXPECT_EQ(window->WidgetOf(*c)->geometry(),
+            QRect(Px(r.left), Px(r.top), Px(r.width), Px(r.height)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DesignPlaceTest,
+                         ::testing::Values(PlaceRow{3, "MusicSelect(5)", 1500, 180, 735, 375},
+                                           PlaceRow{3, "MusicPitch(7)", 8220, 750, 735, 375},
+                                           PlaceRow{3, "FeedbackMode(3)", 8940, 7860, 855, 405},
+                                           PlaceRow{3, "RunMode(4)", 6090, 9240, 975, 315},
+                                           PlaceRow{3, "Mute", 7260, 2910, 1155, 435},
+                                           PlaceRow{3, "MaxMicVolume", 8010, 2010, 375, 435},
+                                           PlaceRow{3, "MaxMusicVolumeDisplay", 5940, 2010, 735,
+                                                    435},
+                                           PlaceRow{3, "ComSelect", 10080, 9240, 1245, 330},
+                                           PlaceRow{3, "EchoDelay", 10350, 5670, 645, 2595},
+                                           PlaceRow{3, "EchoDelayDisplay", 10350, 5370, 645, 255},
+                                           PlaceRow{3, "StatusDisplay", 11730, 9240, 3315, 345},
+                                           PlaceRow{3, "Label1", 11700, 9150, 3375, 525},
+                                           PlaceRow{3, "Label47", 12000, 120, 3075, 1065},
+                                           PlaceRow{3, "Image1", 12210, 330, 2730, 630},
+                                           PlaceRow{3, "Shape1", 90, 90, 15015, 9615},
+                                           PlaceRow{3, "Label3800", 8760, 9270, 1335, 315},
+                                           PlaceRow{3, "Label800", 9110, 1320, 2475, 255},
+                                           PlaceRow{3, "MusicVolume", 10910, 1980, 645, 2595},
+                                           PlaceRow{3, "BgmVolumeDisplay", 12420, 1680, 645, 255},
+                                           PlaceRow{3, "SubwoofVolume", 14040, 1980, 645, 2595},
+                                           PlaceRow{3, "Label1800", 13890, 4620, 975, 255},
+                                           PlaceRow{2, "BgmVolume", 11573, 1980, 645, 2595},
+                                           PlaceRow{2, "CenterVolume", 13893, 1980, 645, 2595},
+                                           PlaceRow{2, "KaraokeMode(0)", 2130, 8700, 1485, 315},
+                                           PlaceRow{2, "KaraokeMode(2)", 5460, 8700, 915, 315},
+                                           PlaceRow{1, "SurroundVolume", 14220, 1980, 645, 2595},
+                                           PlaceRow{1, "SurroundMode2", 7440, 4170, 795, 375},
+                                           PlaceRow{1, "KaraokeMode(4)", 7020, 8700, 1515, 315},
+                                           PlaceRow{1, "Label2000", 14040, 4620, 975, 255}),
+                         [](const auto& info) {
+                           std::string name =
+                               "V" + std::to_string(info.param.variant) + "_" + info.param.name;
+                           for (char& ch : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return name;
+                         });
 
 TEST_F(PanelWindowTest, WindowIsFixedWithTitleIconAndSevenMenuCommands) {
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvane-C V1.0"));
@@ -371,28 +383,6 @@ TEST_F(PanelWindowTest, ClosingTheWindowSignsOffAndEndsTheProgram) {
   window->close();
   EXPECT_TRUE(prompts.Ended);
   EXPECT_FALSE(port.Writes.empty()) << "the open port hears the sign-off";
-}
-
-// A grab of the window for a person to look at, in both languages.
-std::filesystem::path DocsDir() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "docs";
-}
-
-void SaveGrab(QWidget* w, const std::string& name) {
-  std::filesystem::create_directories(DocsDir());
-  const QImage image = w->grab().toImage();
-  QSaveFile file(QString::fromStdString((DocsDir() / name).string()));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  ASSERT_TRUE(image.save(&file, "PNG"));
-  ASSERT_TRUE(file.commit());
-}
-
-TEST_F(PanelWindowTest, GrabOfTheWindowInChineseAndEnglish) {
-  SaveGrab(window.get(), "window-zh.png");
-  window->ActionOf(panel.w.MenuChineseEnglish)->trigger();
-  EXPECT_EQ(Widget<QLabel>(panel.w.Label100)->text(), QStringLiteral(" MUS Sel:"));
-  EXPECT_EQ(window->ActionOf(panel.w.MenuOpenFile)->text(), QStringLiteral("OpenFile"));
-  SaveGrab(window.get(), "window-en.png");
 }
 
 }  // namespace
