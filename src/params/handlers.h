@@ -1,6 +1,8 @@
 // The handlers of the controls that send a parameter. Offline they change
 // the screen only; online each starts a command for its parameter at once,
-// replacing any command in flight (Mute excepted, which waits its turn).
+// replacing any command in flight. Mute is the exception: a click while a
+// command is in flight is dropped (no colour change, nothing sent), never
+// queued, so the person clicks again once the unit has answered.
 #pragma once
 
 #include <cstdint>

@@ -1,1 +1,0 @@
-// The Qt edge of the panel.
