@@ -3,6 +3,7 @@
 #   scripts/bench.sh [build-dir]        (make bench builds build-bench and runs this)
 #   BENCH_ONLY="e2e program"            run only some parts: core, view, e2e, program
 #   BENCH_IDLE_SECONDS=10               length of the idle measurement of the program
+#   BENCH_PORTS=16                      simulated units (COM1..COMn) the program probes at start
 # Parts:
 #   core     Google Benchmark: bench_core (tick, frame reader, LabelText, ToWire)
 #   view     Google Benchmark: bench_view (the window's sync), when it is built
@@ -14,6 +15,7 @@ set -euo pipefail
 build=${1:-build-bench}
 only=${BENCH_ONLY:-core view e2e program}
 idle_seconds=${BENCH_IDLE_SECONDS:-10}
+ports=${BENCH_PORTS:-16}
 out="$build/bench/results"
 mkdir -p "$out"
 rm -f "$out"/*.json "$out"/*.txt
@@ -77,12 +79,12 @@ program_figures() {
   chmod 700 "$tmp"
   export XDG_RUNTIME_DIR="$tmp"
   local n
-  for n in $(seq 16); do
+  for n in $(seq "$ports"); do
     "$sim" --com "$n" --quiet --exit-with-pid $$ >"$tmp/sim$n.log" 2>&1 &
     started+=($!)
   done
   for _ in $(seq 100); do
-    [[ $(find "$tmp/orvane-ports" -maxdepth 1 -name 'COM*' 2>/dev/null | wc -l) -ge 16 ]] && break
+    [[ $(find "$tmp/orvane-ports" -maxdepth 1 -name 'COM*' 2>/dev/null | wc -l) -ge "$ports" ]] && break
     sleep 0.05
   done
   echo "## program" >"$f"
