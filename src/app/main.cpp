@@ -1,14 +1,48 @@
 // orvane-panel: the control panel. Takes no command line.
+//
+// A request to end from outside (SIGTERM at logout, SIGINT, SIGHUP) closes
+// the window as the user would, so the unit hears the sign-off frame.
+#include <unistd.h>
+
 #include <QApplication>
+#include <QSocketNotifier>
+#include <csignal>
 
 #include "link/commands.h"
 #include "qt/panel_window.h"
 #include "qt/qt_prompts.h"
 #include "qt/qt_serial_port.h"
 
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+  const char c = 1;
+  [[maybe_unused]] const ssize_t n = write(signalPipe[1], &c, 1);
+}
+
+void CloseOnSignals(QWidget& window) {
+  if (pipe(signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+    char c;
+    [[maybe_unused]] const ssize_t n = read(signalPipe[0], &c, 1);
+    window.close();
+  });
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &sa, nullptr);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("orvane-panel"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.orvane.panel"));
 
   orvane::QtSerialPort port;
   orvane::QtPrompts prompts;
@@ -17,6 +51,7 @@ int main(int argc, char** argv) {
   orvane::LoadWindow(panel);
 
   orvane::PanelWindow window(panel);
+  CloseOnSignals(window);
   window.show();
   window.StartTimer();
   return QApplication::exec();
