@@ -9,7 +9,8 @@
 #   view     Google Benchmark: bench_view (the window's sync), when it is built
 #   e2e      bench_e2e: the core on the real Qt serial port over a pty, simulated unit
 #   program  the real orvane-panel under Xvfb with 16 simulated units as COM1..COM16:
-#            start to the window on the screen, then CPU, wakeups and memory while idle
+#            start to the window on the screen, then CPU, wakeups and memory while idle;
+#            beside it an empty Qt window ticking every 10 ms (bench_qt_floor)
 # Raw output goes to <build-dir>/bench/results/; the summary is printed at the end.
 set -euo pipefail
 build=${1:-build-bench}
@@ -148,13 +149,34 @@ program_figures() {
     printf "idle_wakeups_per_second %.1f\n", s / (w / 1e9)
   }' >>"$f"
   echo "threads $(ls /proc/"$pid"/task | wc -l)" >>"$f"
+  # The same measurement of an empty Qt window ticking every 10 ms, as the
+  # panel ticks while online.
+  local floor="$build/bench/bench_qt_floor" fpid
+  if [[ -x "$floor" && -n "$display" ]]; then
+    DISPLAY="$display" QT_QPA_PLATFORM=xcb "$floor" >/dev/null 2>&1 &
+    fpid=$!
+    started+=("$fpid")
+    sleep 2
+    c0=$(cpu_ns "$fpid")
+    s0=$(switches "$fpid")
+    w0=$(now_ns)
+    sleep "$idle_seconds"
+    c1=$(cpu_ns "$fpid")
+    s1=$(switches "$fpid")
+    w1=$(now_ns)
+    awk -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v w=$((w1 - w0)) 'BEGIN {
+      printf "qt_10ms_floor_cpu_percent %.3f\n", 100 * c / w
+      printf "qt_10ms_floor_wakeups_per_second %.1f\n", s / (w / 1e9)
+    }' >>"$f"
+    kill "$fpid" 2>/dev/null || true
+  fi
   echo "rss_mb $(awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' /proc/"$pid"/status)" >>"$f"
   echo "rss_anon_mb $(awk '/^RssAnon/ {printf "%.1f", $2 / 1024}' /proc/"$pid"/status)" >>"$f"
   if [[ -n "$display" ]]; then echo "display xvfb" >>"$f"; else echo "display offscreen" >>"$f"; fi
   cat "$f"
 }
 if want program; then
-  note "running the program under Xvfb with 16 simulated units (about $((idle_seconds + 4)) s)"
+  note "running the program under Xvfb with $ports simulated units (about $((2 * idle_seconds + 6)) s)"
   program_figures
 fi
 
@@ -221,8 +243,9 @@ rows = [
     ("Front panel to control", get("front-panel.ticks_max") + " ticks", "", ""),
     ("Drag: frames written/seen", get("drag.frames_written") + " / " + get("drag.frames_seen_by_unit"), "", ""),
     ("  ticks kept (of ~100), max gap", get("drag.ticks_during_drag") + ", " + get("drag.max_tick_gap_ms") + " ms", "", ""),
-    ("Idle CPU, one core", get("program.idle_cpu_percent_of_one_core") + " %", "< 0.5 %", verdict("program.idle_cpu_percent_of_one_core", 0.5)),
+    ("Idle CPU (offline), one core", get("program.idle_cpu_percent_of_one_core") + " %", "< 0.5 %", verdict("program.idle_cpu_percent_of_one_core", 0.5)),
     ("Idle wakeups", get("program.idle_wakeups_per_second") + " /s", "", ""),
+    ("  empty Qt window, 10 ms timer", get("program.qt_10ms_floor_cpu_percent") + " %", "", ""),
     ("Resident memory", get("program.rss_mb") + " MB", "< 60 MB", verdict("program.rss_mb", 60)),
     ("Start to window, 16 ports", get("program.start_to_window_ms") + " ms", "< 500 ms", verdict("program.start_to_window_ms", 500)),
 ]
