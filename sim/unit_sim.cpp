@@ -294,6 +294,7 @@ void UnitSim::RejectBurst(const std::string& why, std::int64_t nowMs) {
   input_.clear();
   // The panel resends whole frames; whatever still trickles in of this one is noise.
   discarding_ = nowMs - lastInputMs_ < kByteGapMs;
+  panelRetrying_ = true;
   QueueReply(kNak, nowMs);
 }
 
@@ -315,6 +316,7 @@ void UnitSim::HandleCommand(const std::array<std::uint8_t, 4>& frame, std::int64
   e.ok = ok;
   if (note) e.text = *note;
   Emit(std::move(e));
+  panelRetrying_ = !ok;
   QueueReply(ok ? kAck : kNak, nowMs);
 }
 
@@ -384,6 +386,7 @@ void UnitSim::QueueReply(std::uint8_t byte, std::int64_t nowMs) {
 }
 
 bool UnitSim::LineQuiet(std::int64_t nowMs) const {
+  if (panelRetrying_ && nowMs - lastInputMs_ < kPanelRetryHoldMs) return false;
   return input_.empty() && replies_.empty() && nowMs - lastReplyMs_ >= kQuietAfterReplyMs &&
          nowMs - lastInputMs_ >= kByteGapMs;
 }
@@ -515,6 +518,7 @@ std::optional<std::int64_t> UnitSim::NextDeadline() const {
   // A unit frame waits for a quiet line; input and pending replies have deadlines of their own.
   if (!awaiting_ && input_.empty() && replies_.empty() && (!frames_.empty() || connected_)) {
     std::int64_t t = std::max(lastReplyMs_ + kQuietAfterReplyMs, lastInputMs_ + kByteGapMs);
+    if (panelRetrying_) t = std::max(t, lastInputMs_ + kPanelRetryHoldMs);
     if (frames_.empty()) t = std::max(t, nextKeepAliveMs_);
     consider(t);
   }

@@ -23,7 +23,8 @@
 //   its acknowledgement and will never reply; the wait times out). Unit frames go out only
 //   when the line is quiet: no panel command half received, no reply of ours still pending,
 //   and a short pause after our last reply, so they never fall into the panel's read of an
-//   acknowledgement.
+//   acknowledgement. After a rejection the panel's command is still waiting (it will be sent
+//   again), so unit frames also wait until a frame is accepted or the panel has gone quiet.
 // - Lone bytes that are not part of a frame (a late reply, noise) are dropped without an
 //   answer: answering them would start an endless exchange of reject bytes with the panel,
 //   which answers every read with one byte too.
@@ -64,6 +65,10 @@ inline constexpr std::int64_t kResetDelayMs = 1000;     // reset reply -> preset
 inline constexpr std::int64_t kKeepAliveMs = 1000;      // pace of keep-alives while connected
 inline constexpr std::int64_t kQuietAfterReplyMs = 50;  // no unit frame this soon after a reply
 inline constexpr std::int64_t kReplyTimeoutMs = 500;    // the panel's reply to a unit frame
+// After a rejection the panel resends the same frame when its wait (about half a second) runs
+// out, and meanwhile takes any byte 0xAA for its acknowledgement; our own frames wait until
+// the panel has been quiet this long, so that none of them passes for an acknowledgement.
+inline constexpr std::int64_t kPanelRetryHoldMs = 1000;
 
 // One row per parameter: its name (the panel's control), and the values the unit takes.
 struct UnitParam {
@@ -205,7 +210,8 @@ class UnitSim {
 
   std::vector<std::uint8_t> input_;
   std::int64_t lastInputMs_ = 0;
-  bool discarding_ = false;  // dropping the rest of a rejected burst
+  bool discarding_ = false;     // dropping the rest of a rejected burst
+  bool panelRetrying_ = false;  // our last verdict was a rejection: the panel will resend
 
   std::deque<Reply> replies_;
   std::int64_t lastReplyMs_ = -1000000;

@@ -1,7 +1,24 @@
 // Parameter files: 25 settings as a small text file of 25 lines
 // "NN:VVV//Comment" ending in CR LF; save, load with its checks, and the
 // upload of a loaded set to the unit.
+//
+// Choices of this program where the file and the disk can fail:
+//  - A save writes a temporary file beside the chosen one and renames it
+//    over it only once every byte is on disk (QSaveFile). A save that cannot
+//    create, write or finish the file (no rights, read-only medium, full
+//    disk, the name of a folder) leaves the earlier file as it was, tells the
+//    user so in the current language, and ends with the window enabled.
+//  - A file that cannot be opened or read after the dialog accepted it (gone,
+//    a folder, no rights, a read error) is an invalid file: the file-error
+//    message and the offline state, with nothing applied. So is a file whose
+//    first 25 lines do not end within its first MiB: parameter files are a
+//    few hundred bytes, and the panel does not read a large file whole.
+//  - The file is read once into memory and both passes run on those bytes,
+//    so the second pass sees exactly what the first one checked.
 #pragma once
+
+#include <cstdint>
+#include <span>
 
 #include "ui/panel.h"
 
@@ -13,5 +30,28 @@ void MenuOpenFileClick(Panel& p);
 
 // One step of the upload; the tick runs it last, when no command is in flight.
 void RunUploadStep(Panel& p);
+
+// How a step of the upload reads the value it sends from the panel.
+enum class UploadRead : std::uint8_t {
+  None,     // the closing step: nothing is sent
+  Group,    // the selected button of the row (the pitch row's centre by its picture)
+  Control,  // the control itself by its parameter's mapping
+  Label,    // the number the value label shows
+};
+
+struct UploadRow {
+  std::uint8_t step;   // 1 to 27
+  std::uint8_t param;  // 0 for the closing step
+  std::uint8_t line;   // the file line whose setting goes out; 0: none
+  UploadRead read;
+  std::uint8_t next;  // the step after this one; 0: idle
+};
+
+// The 26 sends of the upload in order, then the closing step 27.
+std::span<const UploadRow> UploadSequence();
+
+// How much of a file the loader reads at most while looking for the end of
+// its 25th line.
+inline constexpr std::int64_t kParamFileReadLimit = 1 << 20;
 
 }  // namespace orvane

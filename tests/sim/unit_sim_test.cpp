@@ -271,6 +271,22 @@ TEST_F(UnitSimTest, NoUnitFrameWhileAReplyIsStillPending) {
   EXPECT_EQ(after, kKeepAlive);
 }
 
+// After a rejection the panel's command still waits for its acknowledgement, and any 0xAA
+// would pass for one: a keep-alive then would end a command the unit never took.
+TEST_F(UnitSimTest, NoUnitFrameWhileThePanelResendsARejectedCommand) {
+  Connect();
+  Advance(kKeepAliveMs - 100);
+  EXPECT_EQ(Command(2, 251), kNakByte);
+  EXPECT_TRUE(Advance(500).empty());  // the keep-alive fell due meanwhile
+  EXPECT_EQ(Command(2, 251), kNakByte);
+  EXPECT_TRUE(Advance(kPanelRetryHoldMs - 1).empty());
+  EXPECT_EQ(Advance(5), kKeepAlive);  // the panel gave up; the link is kept alive again
+  unit.Feed(kAckByte, now);
+  EXPECT_EQ(Command(2, 70), kAckByte);  // an accepted command ends the wait at once
+  unit.FrontPanelChange(3, 30);
+  EXPECT_EQ(Advance(kQuietAfterReplyMs + 5), Frame(3, 30));
+}
+
 TEST_F(UnitSimTest, FrontPanelChangeIsReportedAndThePanelsReplyConsumed) {
   unit.FrontPanelChange(2, 70);
   unit.FrontPanelChange(32, 40);

@@ -1,0 +1,78 @@
+// The parameter file's format, apart from any file or dialog: the 25 lines
+// "NN:VVV//Comment" as one table, the text the panel writes, and the reader
+// with its two passes (line numbers first, then the values with their
+// ranges). The text functions need neither Qt nor the panel, so a fuzzer can
+// drive them with raw bytes; the panel functions read and set the controls
+// of one line through the parameter table's mappings.
+//
+// Line ends on reading: a line ends at CR LF or at a CR alone; a line feed
+// alone stays in the line's text. Text after the last line end counts as a
+// line when it is not empty. Lines after line 25 are never looked at.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/main_window.h"
+
+namespace orvane {
+
+inline constexpr int kParamFileLines = 25;
+
+struct ParamFileLine {
+  std::uint8_t line;         // 1 to 25, the line's number and position in the file
+  const char* comment;       // written after the value, "//" included
+  std::uint8_t param;        // the parameter whose setting the line holds
+  std::uint8_t acceptedMax;  // the reader takes 0 to this (a slider's Max)
+  // Line 06 holds the balance slider read the other way round (Max - Value)
+  // instead of its wire value (Value).
+  bool mirrored;
+};
+
+// The 25 lines in file order.
+std::span<const ParamFileLine> ParamFileLayout();
+
+using ParamFileValues = std::array<std::uint8_t, kParamFileLines>;
+
+// One line without its line end: "07:100//Subwoof Lpf".
+std::string FormatParamLine(int line, std::uint8_t value);
+// The whole file: 25 lines, each ending in CR LF.
+std::string ParamFileText(const ParamFileValues& values);
+
+// The first `maxLines` lines of a text, by the line ends above.
+std::vector<std::string_view> ParamFileTextLines(std::string_view text, std::size_t maxLines);
+// First pass: the line's leading number equals its position exactly.
+bool LineNumberPasses(std::string_view line, int position);
+// Second pass: the number in positions 4 to 6 (of the first six characters,
+// the last three), rounded half to even; nothing when it is not 0 to 255.
+std::optional<std::uint8_t> LineFileValue(std::string_view line);
+// The line's range test (line 1 to 25).
+bool FileValueAccepted(int line, std::uint8_t value);
+
+// What the two passes made of a text.
+struct ParamFileRead {
+  bool numbersPass = false;  // the first pass found lines 1 to 25 in order
+  // The second pass: the values of the lines from 01 on that passed both
+  // tests, up to the first that failed.
+  std::vector<std::uint8_t> values;
+  bool Valid() const { return numbersPass && values.size() == kParamFileLines; }
+};
+ParamFileRead ReadParamFileText(std::string_view text);
+
+// The file value of one line from the panel's controls, and the 25 of them.
+std::uint8_t FileValueOf(const MainWindow& w, const ParamFileLine& row);
+ParamFileValues FileValuesOf(const MainWindow& w);
+
+// Puts a file value that passed its range test into the line's controls
+// and value label, as the load does: a slider and its label (the label
+// shows what the slider holds after clamping), a selector row painted as
+// its click paints it, the check box or the option pair set (their Click
+// handlers run as for any change from code). Tooltips are left alone.
+void ApplyFileValue(MainWindow& w, const ParamFileLine& row, std::uint8_t value);
+
+}  // namespace orvane

@@ -1,0 +1,333 @@
+// Saving and loading through the file dialogs: what the dialogs are asked,
+// round trips of panel states, the fixture files of the format's edge cases
+// with the decision at the end of the load, and files that cannot be read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "files/param_file_format.h"
+#include "files_fixture.h"
+#include "params/param_table.h"
+#include "ui/language.h"
+#include "ui/messages.h"
+#include "ui/offline.h"
+#include "ui/selector.h"
+
+namespace orvane::testing {
+namespace {
+
+// Everything the load may set, line by line: the slider with its label,
+// the row's colours and pictures, the check box and the options.
+std::string LineState(const MainWindow& cw, const ParamFileLine& row) {
+  auto& w = const_cast<MainWindow&>(cw);
+  std::ostringstream s;
+  const ParamRow& param = Param(row.param);
+  if (const Slider* sl = SliderOf(w, row.param)) {
+    s << sl->Value() << '|' << DisplayOf(w, row.param)->Caption;
+  } else if (param.group) {
+    for (const Button& b : param.group(w))
+      s << b.BackColor << '/' << static_cast<int>(b.Pic) << ' ';
+  } else {
+    s << w.SuperBass.Value() << w.SurroundMode1.Value() << w.SurroundMode2.Value();
+  }
+  return s.str();
+}
+
+std::vector<std::string> LinesState(const MainWindow& w) {
+  std::vector<std::string> all;
+  for (const ParamFileLine& row : ParamFileLayout()) all.push_back(LineState(w, row));
+  return all;
+}
+
+void ExpectOffline(const Panel& p) {
+  EXPECT_FALSE(p.Online());
+  EXPECT_EQ(p.w.LoadFile.Value(), 0);
+  EXPECT_EQ(p.link.UploadStep, 0);
+  EXPECT_TRUE(p.w.MenuConnect.Enabled);
+  EXPECT_TRUE(p.w.Window.Enabled);
+}
+
+TEST(FileDialogs, AreAskedForWithTheirTitlesFilterFolderAndFlagsInBothLanguages) {
+  for (bool chinese : {true, false}) {
+    FileRig r;
+    if (!chinese) ChineseEnglishSwitch(r.p);
+    r.Save("");
+    r.Load("");
+    ASSERT_EQ(r.prompts.Dialogs.size(), 2u);
+    for (const FileDialogRequest& d : r.prompts.Dialogs) {
+      EXPECT_EQ(d.fileName, "");
+      EXPECT_EQ(d.initDir, r.folder.Path().string());
+      EXPECT_EQ(d.filterIndex, 1);
+      EXPECT_EQ(d.filter, "*.dat|*.dat");
+    }
+    EXPECT_EQ(r.prompts.Dialogs[0].title, "保存文件");
+    EXPECT_EQ(r.prompts.Dialogs[0].flags, 2);
+    EXPECT_EQ(r.prompts.Dialogs[1].title, "打开文件");
+    EXPECT_EQ(r.prompts.Dialogs[1].flags, 4096);
+    // Cancelled: nothing written, shown or changed.
+    EXPECT_TRUE(std::filesystem::is_empty(r.folder.Path()));
+    EXPECT_TRUE(r.prompts.Messages.empty());
+    EXPECT_TRUE(r.p.w.Window.Enabled);
+  }
+}
+
+TEST(SaveFile, WritesExactlyTheChosenNameAndReplacesALongerFileWhole) {
+  FileRig r;
+  const std::string plain = r.folder.File("settings");
+  r.Save(plain);
+  EXPECT_EQ(ReadBytes(plain), kWorkedExample);
+  EXPECT_FALSE(std::filesystem::exists(plain + ".dat"));
+
+  const std::string longer = r.folder.File("long.dat");
+  WriteBytes(longer, std::string(4000, 'x'));
+  r.Save(longer);
+  EXPECT_EQ(ReadBytes(longer), kWorkedExample);
+  EXPECT_TRUE(r.p.w.Window.Enabled);
+  EXPECT_TRUE(r.prompts.Messages.empty());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(r.folder.Path()), {}), 2);
+}
+
+TEST(SaveFile, WhileOnlineSendsNothingAndChangesNothing) {
+  FileRig r;
+  r.GoOnline();
+  const auto before = LinesState(r.p.w);
+  r.Save(r.folder.File("online.dat"));
+  EXPECT_TRUE(r.port.Writes.empty());
+  EXPECT_EQ(LinesState(r.p.w), before);
+  EXPECT_TRUE(r.p.Online());
+  EXPECT_EQ(r.p.link.UploadStep, 0);
+}
+
+// Panel states made as a person makes them, saved, reset by the offline
+// state and loaded back.
+struct PanelState {
+  const char* name;
+  std::function<void(Panel&)> set;
+};
+
+void ScrollAll(Panel& p, bool toMin) {
+  for (const ParamFileLine& row : ParamFileLayout()) {
+    if (Slider* s = SliderOf(p.w, row.param)) s->UserScroll(toMin ? s->Min() : s->Max());
+  }
+}
+
+class RoundTrip : public ::testing::TestWithParam<PanelState> {};
+
+TEST_P(RoundTrip, GivesBackTheSameSettings) {
+  FileRig r;
+  GetParam().set(r.p);
+  const auto saved = LinesState(r.p.w);
+  const ParamFileValues values = FileValuesOf(r.p.w);
+  const std::string file = r.folder.File("trip.dat");
+  r.Save(file);
+  EXPECT_EQ(ReadBytes(file), ParamFileText(values));
+
+  OffLineStatus(r.p);
+  r.Load(file);
+  EXPECT_EQ(LinesState(r.p.w), saved);
+  EXPECT_EQ(FileValuesOf(r.p.w), values);
+  EXPECT_TRUE(r.prompts.Messages.empty());
+  EXPECT_TRUE(r.p.w.Window.Enabled);
+  EXPECT_TRUE(r.port.Writes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(States, RoundTrip,
+                         ::testing::Values(PanelState{"OfflineDefaults", [](Panel&) {}},
+                                           PanelState{
+                                               "SlidersAtMinLastButtons",
+                                               [](Panel& p) {
+                                                 ScrollAll(p, true);
+                                                 p.w.MusicVocal[3].UserClick();
+                                                 p.w.MusicPitch[10].UserClick();
+                                                 p.w.FeedbackMode[3].UserClick();
+                                                 p.w.EchoMode[3].UserClick();
+                                                 p.w.SuperBass.UserClick();
+                                                 p.w.SurroundMode2.SetValue(
+                                                     true);  // the pair is hidden in this model
+                                               }},
+                                           PanelState{"SlidersAtMaxFirstButtons",
+                                                      [](Panel& p) {
+                                                        ScrollAll(p, false);
+                                                        p.w.MusicPitch[0].UserClick();
+                                                      }},
+                                           PanelState{"BalanceLeftLowLpfShortFeedback",
+                                                      [](Panel& p) {
+                                                        p.w.MusicBalance.UserScroll(5);
+                                                        p.w.SubwoofLpf.UserScroll(150);
+                                                        p.w.FeedbackTime.UserScroll(85);
+                                                        p.w.MusicPitch[3].UserClick();
+                                                        p.w.EchoDelay.UserScroll(17);
+                                                      }},
+                                           PanelState{"BalanceRightHighLpfLongFeedback",
+                                                      [](Panel& p) {
+                                                        p.w.MusicBalance.UserScroll(18);
+                                                        p.w.SubwoofLpf.UserScroll(41);
+                                                        p.w.FeedbackTime.UserScroll(119);
+                                                        p.w.MicExciter.UserScroll(7);
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every line away from its default, so that what a load applied shows.
+const ParamFileValues kVaried = {2,  7,  15, 3,  20, 15, 60,  1, 1,  0, 20, 5, 12,
+                                 18, 33, 40, 20, 95, 3,  250, 0, 40, 7, 39, 3};
+
+// A fixture file loaded into the offline defaults. `applied` is how many
+// lines are on the panel when the file-error box opens; 25 is a valid file.
+struct Fixture {
+  const char* name;
+  std::string bytes;
+  int applied;
+  ParamFileValues expect = kVaried;  // the file values the lines carry
+  std::function<void(const MainWindow&)> check = nullptr;
+};
+
+ParamFileValues Varied(int line, std::uint8_t v) {
+  ParamFileValues values = kVaried;
+  values[line - 1] = v;
+  return values;
+}
+
+std::string VariedWith(int line, const std::string& text) {
+  return WithLine(line, text, ParamFileText(kVaried));
+}
+
+class LoadFixture : public ::testing::TestWithParam<Fixture> {};
+
+TEST_P(LoadFixture, AppliesOrRejectsAsTheFormatSays) {
+  const Fixture& f = GetParam();
+  FileRig r;
+  const ParamFileValues defaults = FileValuesOf(r.p.w);
+  const auto tooltips = r.p.w.EchoDelay.ToolTipText;
+  ParamFileValues atMessage{};
+  r.prompts.WhileMessageOpen = [&] { atMessage = FileValuesOf(r.p.w); };
+  r.LoadBytes(f.bytes);
+
+  EXPECT_TRUE(r.port.Writes.empty());
+  ExpectOffline(r.p);
+  if (f.applied == kParamFileLines) {
+    EXPECT_TRUE(r.prompts.Messages.empty());
+    EXPECT_EQ(FileValuesOf(r.p.w), f.expect);
+    EXPECT_EQ(r.p.w.EchoDelay.ToolTipText, tooltips);
+    if (f.check) f.check(r.p.w);
+    return;
+  }
+  ASSERT_EQ(r.prompts.Messages.size(), 1u);
+  EXPECT_EQ(r.prompts.Messages[0].text, "无效文件！！！");
+  for (int i = 0; i < kParamFileLines; ++i) {
+    EXPECT_EQ(atMessage[i], i < f.applied ? f.expect[i] : defaults[i]) << "line " << i + 1;
+  }
+  EXPECT_EQ(FileValuesOf(r.p.w), defaults);
+}
+
+std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
+  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
+    s.replace(at, from.size(), to);
+  }
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadFixture,
+    ::testing::Values(
+        Fixture{"WorkedExample", kWorkedExample, 25, DefaultFileValues(),
+                [](const MainWindow& w) {
+                  EXPECT_EQ(w.MusicTrebleDisplay.Caption, "0dB");
+                  EXPECT_EQ(w.MusicBalanceDisplay.Caption, "0");
+                  EXPECT_EQ(w.SubwoofLpfDisplay.Caption, "100Hz");
+                  EXPECT_EQ(w.FeedbackTimeDisplay.Caption, "120ms");
+                  EXPECT_EQ(w.EchoDelayDisplay.Caption, "180");
+                }},
+        Fixture{"Varied", ParamFileText(kVaried), 25, kVaried,
+                [](const MainWindow& w) {
+                  EXPECT_EQ(w.MusicBalance.Value(), 5);
+                  EXPECT_EQ(w.MusicBalanceDisplay.Caption, "L+50%");
+                  EXPECT_EQ(w.MusicTrebleDisplay.Caption, "+5dB");
+                  EXPECT_EQ(w.MusicMidDisplay.Caption, "-7dB");
+                  EXPECT_EQ(w.MusicPitch[7].BackColor, kRed);
+                  EXPECT_EQ(w.MusicPitch[5].Pic, Picture::PitchPY);
+                  EXPECT_TRUE(w.SurroundMode2.Value());
+                }},
+        Fixture{"FourCharacterLine", VariedWith(3, "03:5"), 25, Varied(3, 3)},
+        Fixture{"BlanksInValue", VariedWith(1, "01:  2//x"), 25, Varied(1, 2)},
+        Fixture{"OneDigitNumber", VariedWith(1, "1:3//Music Vocal"), 25, Varied(1, 0)},
+        Fixture{"NoComment", VariedWith(3, "03:015"), 25, Varied(3, 15)},
+        Fixture{"HalfRoundsToEven", VariedWith(3, "03:2.5//Music Treble"), 25, Varied(3, 2)},
+        Fixture{"NineNineNine", VariedWith(3, "03:999//Music Treble"), 2},
+        Fixture{"Negative", VariedWith(3, "03:-1//Music Treble"), 2},
+        Fixture{"LineFeedsAlone", ReplaceAll(ParamFileText(kVaried), "\r\n", "\n"), 0},
+        Fixture{"CrAlone", ReplaceAll(ParamFileText(kVaried), "\r\n", "\r"), 25},
+        Fixture{"TwentyFourLines",
+                ParamFileText(kVaried).substr(0, ParamFileText(kVaried).rfind("25:")), 0},
+        Fixture{"ThirdLineSaysFour", VariedWith(3, "04:015//Music Treble"), 0},
+        Fixture{"VocalHoldsFour", VariedWith(1, "01:004//Music Vocal"), 0},
+        Fixture{"EchoDelayHolds251", VariedWith(20, "20:251//Echo Delay"), 19},
+        Fixture{"LinesAfter25Ignored", ParamFileText(kVaried) + "26:999//x\r\n27\r\n", 25},
+        Fixture{"LpfHolds20", VariedWith(7, "07:020//Subwoof Lpf"), 25, Varied(7, 40),
+                [](const MainWindow& w) {
+                  EXPECT_EQ(w.SubwoofLpf.Value(), 160);
+                  EXPECT_EQ(w.SubwoofLpfDisplay.Caption, "40Hz");
+                }},
+        Fixture{"FeedbackTimeHolds0", VariedWith(18, "18:000//Feedback Time"), 25, Varied(18, 80),
+                [](const MainWindow& w) {
+                  EXPECT_EQ(w.FeedbackTime.Value(), 120);
+                  EXPECT_EQ(w.FeedbackTimeDisplay.Caption, "80ms");
+                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoadFile, ShowsTheFileErrorInTheCurrentLanguage) {
+  FileRig r;
+  ChineseEnglishSwitch(r.p);
+  r.LoadBytes(WithLine(5, "06:010//Music Bass"));
+  ASSERT_EQ(r.prompts.Messages.size(), 1u);
+  EXPECT_EQ(r.prompts.Messages[0].text, "Document format mistake!!!");
+  EXPECT_EQ(r.p.w.StatusDisplay.Caption, "Status：offline");
+}
+
+// Files that the dialog accepted but that cannot be read are invalid
+// files: the message, the offline state, nothing half-applied.
+struct Unreadable {
+  const char* name;
+  std::function<std::string(FileRig&)> path;
+};
+
+class UnreadableFile : public ::testing::TestWithParam<Unreadable> {};
+
+TEST_P(UnreadableFile, IsAnInvalidFile) {
+  FileRig r;
+  r.GoOnline();
+  r.p.w.MusicTreble.UserScroll(2);
+  ParamFileValues atMessage{};
+  r.prompts.WhileMessageOpen = [&] { atMessage = FileValuesOf(r.p.w); };
+  const ParamFileValues before = FileValuesOf(r.p.w);
+  r.Load(GetParam().path(r));
+  ASSERT_EQ(r.prompts.Messages.size(), 1u);
+  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::FileError, true));
+  EXPECT_EQ(atMessage, before);
+  ExpectOffline(r.p);
+  EXPECT_EQ(FileValuesOf(r.p.w), DefaultFileValues());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableFile,
+    ::testing::Values(
+        Unreadable{"RemovedAfterTheDialog", [](FileRig& r) { return r.folder.File("gone.dat"); }},
+        Unreadable{"AFolder",
+                   [](FileRig& r) {
+                     std::filesystem::create_directory(r.folder.File("dir.dat"));
+                     return r.folder.File("dir.dat");
+                   }},
+        // Opens, then every read fails.
+        Unreadable{"ReadError", [](FileRig&) { return std::string("/proc/self/mem"); }},
+        Unreadable{"NoLineEndsInTheFirstMiB",
+                   [](FileRig& r) {
+                     WriteBytes(r.folder.File("big.dat"),
+                                "01:000//" + std::string(kParamFileReadLimit, 'x'));
+                     return r.folder.File("big.dat");
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orvane::testing
