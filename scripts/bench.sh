@@ -11,7 +11,8 @@
 #   program  the real orvane-panel under Xvfb with 16 simulated units as COM1..COM16:
 #            start to the window on the screen, then CPU, wakeups and memory while idle;
 #            beside it an empty Qt window ticking every 10 ms (bench_qt_floor)
-# Raw output goes to <build-dir>/bench/results/; the summary is printed at the end.
+# Raw output goes to <build-dir>/bench/results/, one file per part, kept until that part runs
+# again; the summary at the end reads them all (the latest run of each part).
 set -euo pipefail
 build=${1:-build-bench}
 only=${BENCH_ONLY:-core view e2e program}
@@ -19,7 +20,6 @@ idle_seconds=${BENCH_IDLE_SECONDS:-10}
 ports=${BENCH_PORTS:-16}
 out="$build/bench/results"
 mkdir -p "$out"
-rm -f "$out"/*.json "$out"/*.txt
 
 want() { [[ " $only " == *" $1 "* ]]; }
 note() { echo "bench: $*" >&2; }
@@ -231,6 +231,7 @@ rows = [
     ("ToWire, every row", get("BM_ToWireEveryRow") + " ns", "", ""),
     ("View sync, nothing changed", get("BM_SyncNothingChanged") + " ns", "", ""),
     ("View sync, one control changed", get("BM_SyncOneControlChanged") + " ns", "", ""),
+    ("Window tick, idle (tick + sync)", get("BM_WindowTickIdle") + " ns", "", ""),
     ("Upload: ticks, load to enabled", get("upload.ticks_max"), "<= 27", verdict("upload.ticks_max", 27)),
     ("  ms, load to enabled (median)", get("upload.ms_median") + " ms", "", ""),
     ("  ratio to 26 ticks", get("upload.ticks_ratio_to_26"), "", ""),
