@@ -11,6 +11,13 @@ namespace orvane {
 // acknowledgement countdown, the Save button's blinking, one upload step.
 void RunTick(Panel& p);
 
+// True when the next tick can change nothing until bytes reach the port: no
+// command in flight, the watchdog off (offline), no blinking, no upload, no
+// bytes seen waiting, no message box of the tick open. No wait is being
+// counted then, so the window may tick more slowly without changing any
+// duration: the first tick that sees bytes ends the idleness. Reads no port.
+bool TickIsIdle(const Panel& p);
+
 // The port list.
 void ScanComPort(Panel& p);
 void ComSelectClick(Panel& p);

@@ -115,4 +115,10 @@ void RunTick(Panel& p) {
   if (l.TxParam == 0 && l.UploadStep != 0) RunUploadStep(p);
 }
 
+bool TickIsIdle(const Panel& p) {
+  const LinkState& l = p.link;
+  return !l.TickReporting && !l.CommandInFlight() && l.LinkWatchdogTicks == 0 &&
+         l.SaveBlinkTicks <= 0 && l.UploadStep == 0 && l.RxLastCount == 0 && l.RxQuietTicks == 0;
+}
+
 }  // namespace orvane

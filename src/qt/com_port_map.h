@@ -7,7 +7,8 @@
 // Within a group devices go by name in natural order (ttyUSB2 before
 // ttyUSB10), so a number does not jump when a tenth adapter appears. A device
 // a link already names gets no second number. Numbers above 16 are never
-// given. The map is read afresh on every use: adapters come and go.
+// given. The map is read afresh on every use, adapters come and go; only Qt's
+// enumeration, which is slow, is reused for half a second (a port scan asks 32 times).
 #pragma once
 
 #include <array>

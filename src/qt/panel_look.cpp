@@ -24,8 +24,12 @@ QColor ToQColor(Color c, const QPalette& palette) {
   }
 }
 
+// Rounded to the nearest pixel, halves away from zero, in integers: every
+// sync of the window converts each control's place, and the division of
+// doubles with lround() was a third of an idle sync.
 int TwipsToPixels(int twips) {
-  return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel));
+  const int half = kTwipsPerPixel / 2;
+  return twips >= 0 ? (twips + half) / kTwipsPerPixel : -((-twips + half) / kTwipsPerPixel);
 }
 
 QRect PixelRect(const Control& c) {

@@ -616,7 +616,10 @@ PanelWindow::PanelWindow(Panel& panel, QWidget* parent)
 
   QMenuBar* bar = menuBar();
   bar->setNativeMenuBar(false);
-  const AfterEvent after = [this] { Sync(); };
+  const AfterEvent after = [this] {
+    Sync();
+    PaceTimer();
+  };
   for (Control* c : w.AllControls()) {
     if (c == &w.LoadFile) continue;
     std::unique_ptr<ControlView> view;
@@ -709,7 +712,7 @@ PanelWindow::PanelWindow(Panel& panel, QWidget* parent)
     }
   }
 
-  runTimer_.setInterval(10);
+  runTimer_.setInterval(kTickMs);
   runTimer_.setTimerType(Qt::PreciseTimer);
   connect(&runTimer_, &QTimer::timeout, this, [this] { Tick(); });
   Sync();
@@ -746,6 +749,12 @@ void PanelWindow::SyncWindow() {
 void PanelWindow::Tick() {
   RunTick(panel_);
   Sync();
+  PaceTimer();
+}
+
+void PanelWindow::PaceTimer() {
+  const int interval = TickIsIdle(panel_) ? kIdleTickMs : kTickMs;
+  if (runTimer_.interval() != interval) runTimer_.setInterval(interval);
 }
 
 void PanelWindow::StartTimer() { runTimer_.start(); }

@@ -16,6 +16,12 @@
 //    beneath the controls that take input, and the command buttons on top:
 //    the check box's back colour reaches over the Mute button otherwise.
 //  - A caption too wide for a one-line label is narrowed, not wrapped.
+//  - RunTimer ticks every 10 ms, and every 50 ms while a tick has nothing to
+//    count (TickIsIdle: offline, nothing in flight, no blinking, no upload,
+//    no bytes seen): an idle panel then wakes 20 times a second, not 100.
+//    The first tick that sees bytes, and every user event that starts
+//    something, bring the 10 ms back; no wait of the link is ever counted on
+//    the slow ticks. Bytes reaching an idle panel are seen up to 40 ms later.
 //  - A held spin arrow repeats every RepeatDelayMs (100 ms) after the usual
 //    first pause of a held button (300 ms), so one click never counts twice.
 #pragma once
@@ -42,6 +48,9 @@ class PanelWindow : public QMainWindow {
   void Sync();
   // One tick of RunTimer: the panel's tick, then Sync.
   void Tick();
+  // RunTimer's period, and its period while the tick is idle.
+  static constexpr int kTickMs = 10;
+  static constexpr int kIdleTickMs = 50;
   // Starts RunTimer (10 ms, precise).
   void StartTimer();
   QTimer& RunTimer() { return runTimer_; }
@@ -60,6 +69,8 @@ class PanelWindow : public QMainWindow {
 
  private:
   void SyncWindow();
+  // The slow period while the tick is idle, the normal one otherwise.
+  void PaceTimer();
 
   Panel& panel_;
   QWidget* ground_;

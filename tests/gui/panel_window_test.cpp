@@ -310,6 +310,21 @@ TEST_F(PanelWindowTest, RunTimerTicksEveryTenMillisecondsPrecisely) {
   EXPECT_FALSE(window->RunTimer().isActive()) << "main() starts it once the window shows";
 }
 
+// An idle panel ticks every 50 ms; bytes at the port and a command started by
+// a menu click bring the 10 ms back at once.
+TEST_F(PanelWindowTest, RunTimerSlowsWhileTheTickIsIdleOnly) {
+  window->Tick();
+  EXPECT_EQ(window->RunTimer().interval(), 50);
+  port.Receive({0xAA, 0x01, 0x46, 0x0E});
+  window->Tick();
+  EXPECT_EQ(window->RunTimer().interval(), 10);
+  window->Tick();
+  window->Tick();
+  EXPECT_EQ(window->RunTimer().interval(), 50) << "the frame has been read";
+  window->ActionOf(panel.w.MenuConnect)->trigger();
+  EXPECT_EQ(window->RunTimer().interval(), 10);
+}
+
 TEST_F(PanelWindowTest, DisabledWindowDisablesEveryControlAndTheMenuBar) {
   panel.w.Window.Enabled = false;
   window->Sync();

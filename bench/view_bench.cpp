@@ -1,0 +1,96 @@
+// The window's share of the hot paths: the sync of the widgets with the model
+// after an event that changed nothing (what every idle tick of RunTimer pays),
+// after one that changed one control, and the whole tick of the window.
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "link/commands.h"
+#include "qt/com_port_map.h"
+#include "qt/panel_window.h"
+#include "support/fake_port.h"
+#include "support/fake_prompts.h"
+
+namespace orvane {
+namespace {
+
+struct Bench {
+  testing::FakePort port;
+  testing::FakePrompts prompts;
+  Panel p{port, prompts};
+  PanelWindow* window = nullptr;
+  Bench() {
+    LoadWindow(p);
+    window = new PanelWindow(p);
+    window->show();
+    QApplication::processEvents();
+  }
+  ~Bench() {
+    window->RunTimer().stop();
+    delete window;
+  }
+};
+
+void BM_SyncNothingChanged(benchmark::State& state) {
+  Bench b;
+  for (auto _ : state) b.window->Sync();
+}
+BENCHMARK(BM_SyncNothingChanged);
+
+// A person moves a slider (offline: its label and tooltip change), then the
+// sync that follows the event.
+void BM_SyncOneControlChanged(benchmark::State& state) {
+  Bench b;
+  Slider& s = b.p.w.EchoDelay;
+  int v = 0;
+  for (auto _ : state) {
+    v = v == 60 ? 61 : 60;
+    s.UserScroll(v);
+    b.window->Sync();
+  }
+}
+BENCHMARK(BM_SyncOneControlChanged);
+
+// The same move without the sync, to tell the model's part from the view's.
+void BM_ScrollModelOnly(benchmark::State& state) {
+  Bench b;
+  Slider& s = b.p.w.EchoDelay;
+  int v = 0;
+  for (auto _ : state) {
+    v = v == 60 ? 61 : 60;
+    s.UserScroll(v);
+  }
+}
+BENCHMARK(BM_ScrollModelOnly);
+
+// One tick of RunTimer as the program runs it, with nothing to do: the
+// panel's tick and the window's sync.
+void BM_WindowTickIdle(benchmark::State& state) {
+  Bench b;
+  b.port.CountReads = 0;
+  for (auto _ : state) b.window->Tick();
+  state.counters["count_reads_per_tick"] = benchmark::Counter(
+      static_cast<double>(b.port.CountReads), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WindowTickIdle);
+
+// The COM number map as the port reads it on every open: the links folder
+// and Qt's enumeration of the serial devices of this machine.
+void BM_ReadComPortMap(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(ReadComPortMap());
+}
+BENCHMARK(BM_ReadComPortMap)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace orvane
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
