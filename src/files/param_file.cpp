@@ -66,7 +66,8 @@ std::optional<std::string> ReadFileHead(const std::string& name) {
     if (got == 0) break;
     for (qint64 i = 0; i < got; ++i) lineEnds += chunk[i] == '\r' ? 1 : 0;
     text.append(chunk, static_cast<std::size_t>(got));
-    if (lineEnds<kParamFileLines&& static_cast<std::int64_t>(text.size())> kParamFileReadLimit) {
+    const bool tooLong = static_cast<std::int64_t>(text.size()) > kParamFileReadLimit;
+    if (lineEnds < kParamFileLines && tooLong) {
       return std::nullopt;
     }
   }
@@ -93,8 +94,7 @@ const UploadRow kUploadSequence[] = {
 std::uint8_t UploadValue(Panel& p, const UploadRow& row) {
   if (row.read != UploadRead::Label) return ToWire(p.w, row.param);
   // The label holds LabelText of the wire value, so its number is the value.
-  const long v = LeadingWholeNumber(DisplayOf(p.w, row.param)->Caption);
-  return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+  return LeadingByte(DisplayOf(p.w, row.param)->Caption);
 }
 
 }  // namespace

@@ -23,12 +23,6 @@ void ReportAndGoOffline(Panel& p, Message m) {
   OffLineStatus(p);
 }
 
-// The number a volume label shows, as a byte.
-std::uint8_t ShownVolume(const Label& label) {
-  const long v = LeadingWholeNumber(label.Caption);
-  return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
-}
-
 std::int16_t CountOf(int count) { return static_cast<std::int16_t>(count > 32767 ? 32767 : count); }
 
 }  // namespace
@@ -64,9 +58,9 @@ void RunTick(Panel& p) {
         // The countdown of this very tick follows; one tick more keeps the
         // chained frame's resends 50 ticks apart, as for any other command.
         if (l.TxParam == 30) {
-          StartCommand(p, 32, ShownVolume(p.w.MusicVolumeDisplay), kAckWaitTicks + 1);
+          StartCommand(p, 32, LeadingByte(p.w.MusicVolumeDisplay.Caption), kAckWaitTicks + 1);
         } else if (l.TxParam == 31) {
-          StartCommand(p, 33, ShownVolume(p.w.MicVolumeDisplay), kAckWaitTicks + 1);
+          StartCommand(p, 33, LeadingByte(p.w.MicVolumeDisplay.Caption), kAckWaitTicks + 1);
         } else {
           l.TxParam = 0;
           l.TxValue = 0;

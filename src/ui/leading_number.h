@@ -7,6 +7,7 @@
 // Exponents and other bases are not read: "1e3" is 1, "0x10" is 0.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace orvane {
@@ -19,5 +20,11 @@ long RoundHalfEven(double x);
 
 // LeadingNumber, rounded half to even.
 inline long LeadingWholeNumber(std::string_view text) { return RoundHalfEven(LeadingNumber(text)); }
+
+// The whole number a label shows, as a byte for a frame (0 to 255).
+inline std::uint8_t LeadingByte(std::string_view text) {
+  const long v = LeadingWholeNumber(text);
+  return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
 
 }  // namespace orvane
