@@ -139,6 +139,7 @@ void ReadComData(Panel& p) {
           w.LoadFile.SetValue(1);
         } else {
           w.Window.Enabled = true;
+          l.ReportWaitTicks = 0;
         }
       }
     }

@@ -1,5 +1,9 @@
 #include "files/param_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
@@ -36,6 +40,10 @@ FileDialogRequest DialogRequest(Panel& p, const char* title, int flags) {
 // Writes the whole text or nothing: the earlier file stays until the new
 // one is complete on disk.
 bool WriteWholeFile(const std::string& name, const std::string& text) {
+  // A device or a pipe is not a file to save into, and the rename would put
+  // a plain file in its place.
+  struct stat st {};
+  if (stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return false;
   QSaveFile file(QString::fromStdString(name));
   if (!file.open(QIODevice::WriteOnly)) return false;
   if (file.write(text.data(), static_cast<qint64>(text.size())) !=
@@ -55,8 +63,18 @@ bool WriteWholeFile(const std::string& name, const std::string& text) {
 // The file's bytes up to the end of its 25th line (or its end), or nothing
 // when it cannot be opened or read or is too long before line 25 ends.
 std::optional<std::string> ReadFileHead(const std::string& name) {
-  QFile file(QString::fromStdString(name));
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  // Opened without blocking and kept only when it is a plain file: opening a
+  // pipe that no one writes to would hang the panel, and a device is no
+  // parameter file.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  QFile file;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return std::nullopt;
+  }
   std::string text;
   int lineEnds = 0;
   char chunk[4096];

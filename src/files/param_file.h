@@ -7,9 +7,12 @@
 //    over it only once every byte is on disk (QSaveFile). A save that cannot
 //    create, write or finish the file (no rights, read-only medium, full
 //    disk, the name of a folder) leaves the earlier file as it was, tells the
-//    user so in the current language, and ends with the window enabled.
+//    user so in the current language, and ends with the window enabled. A
+//    name that stands for a device or a pipe is refused the same way, and
+//    left as it was.
 //  - A file that cannot be opened or read after the dialog accepted it (gone,
-//    a folder, no rights, a read error) is an invalid file: the file-error
+//    a folder, a device or a pipe, no rights, a read error) is an invalid
+//    file, found without waiting for a pipe's writer: the file-error
 //    message and the offline state, with nothing applied. So is a file whose
 //    first 25 lines do not end within its first MiB: parameter files are a
 //    few hundred bytes, and the panel does not read a large file whole.

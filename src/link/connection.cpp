@@ -40,6 +40,7 @@ void MenuResetClick(Panel& p) {
   if (!p.Online()) return;
   StartCommand(p, 1, kResetUnit, kResetAckWaitTicks);
   p.w.Window.Enabled = false;
+  p.link.ReportWaitTicks = kReportWaitTicks;
 }
 
 void MenuExitClick(Panel& p) { SignOffAndEnd(p); }

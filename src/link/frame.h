@@ -16,6 +16,10 @@ inline constexpr std::uint8_t kReplyReject = 0x55;
 inline constexpr std::int16_t kAckWaitTicks = 50;
 inline constexpr std::int16_t kResetAckWaitTicks = 200;
 inline constexpr std::uint8_t kSendBudget = 10;
+// How long, after a recall or reset command has ended, the window waits for
+// the unit's preset report before it is given back anyway. Longer than the
+// watchdog, so a unit that went silent is told as lost first.
+inline constexpr std::int16_t kReportWaitTicks = 600;
 
 // System commands of parameter 1.
 inline constexpr std::uint8_t kSignOff = 0;

@@ -25,7 +25,10 @@ struct LinkState {
   std::int16_t LinkWatchdogTicks = 0;     // ticks before the unit counts as lost; 0: off
   std::uint8_t UploadStep = 0;            // step of the upload of a loaded set; 0: idle
   std::int16_t SaveBlinkTicks = 0;        // ticks left of the Save button's blinking
-  std::uint8_t ModelVariant = 0;          // 1, 2 or 3
+  // Ticks left, once the recall or reset command has ended, to wait for the
+  // unit's preset report that gives the window back; 0: no such wait.
+  std::int16_t ReportWaitTicks = 0;
+  std::uint8_t ModelVariant = 0;  // 1, 2 or 3
 
   // While a message box opened by the tick is up, the timer keeps firing;
   // those ticks do nothing, so a loss or failure is reported once.

@@ -105,6 +105,14 @@ void RunTick(Panel& p) {
     }
   }
 
+  // The unit acknowledged a recall or a reset but its preset report never
+  // came (garbled on the line, say): the window is given back rather than
+  // held for good while the unit's keep-alives hold the watchdog off.
+  if (l.ReportWaitTicks > 0 && !l.CommandInFlight() && --l.ReportWaitTicks == 0 &&
+      l.UploadStep == 0) {
+    p.w.Window.Enabled = true;
+  }
+
   // 6. One step of an upload.
   if (l.TxParam == 0 && l.UploadStep != 0) RunUploadStep(p);
 }

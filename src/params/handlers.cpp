@@ -77,6 +77,7 @@ void RunModeClick(Panel& p, int index) {
     StartCommand(p, 38, static_cast<std::uint8_t>(index));
     // The unit's preset report gives the window back.
     w.Window.Enabled = false;
+    p.link.ReportWaitTicks = kReportWaitTicks;
   } else {
     p.link.SaveBlinkTicks = 0;
     w.SaveMode.BackColor = kButtonFace;

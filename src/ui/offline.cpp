@@ -82,6 +82,7 @@ void OffLineStatus(Panel& p) {
   l.LinkWatchdogTicks = 0;
   w.LoadFile.SetValue(0);
   l.UploadStep = 0;
+  l.ReportWaitTicks = 0;
   w.Window.Enabled = true;
 }
 

@@ -2,6 +2,7 @@
 // round trips of panel states, the fixture files of the format's edge cases
 // with the decision at the end of the load, and files that cannot be read.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -321,6 +322,14 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         // Opens, then every read fails.
         Unreadable{"ReadError", [](FileRig&) { return std::string("/proc/self/mem"); }},
+        // Endless bytes without a line end.
+        Unreadable{"ADevice", [](FileRig&) { return std::string("/dev/zero"); }},
+        // Opening a pipe that no one writes to would wait for ever.
+        Unreadable{"APipeWithoutWriter",
+                   [](FileRig& r) {
+                     mkfifo(r.folder.File("pipe.dat").c_str(), 0600);
+                     return r.folder.File("pipe.dat");
+                   }},
         Unreadable{"NoLineEndsInTheFirstMiB",
                    [](FileRig& r) {
                      WriteBytes(r.folder.File("big.dat"),

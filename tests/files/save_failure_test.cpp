@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +81,36 @@ TEST(SaveFailure, FullDiskKeepsTheOldFile) {
   EXPECT_EQ(code, 0);
   ExpectOldFileWhole(r, file);
 }
+
+// A name that stands for a device or a pipe: writing there is not saving,
+// and renaming a finished file over it would put a plain file in the place
+// of the device. The device is one like /dev/full (1, 7), made in the
+// test's own folder so that a fault cannot harm the system's.
+struct Special {
+  const char* name;
+  mode_t type;
+};
+
+class SaveOntoSpecialFile : public ::testing::TestWithParam<Special> {};
+
+TEST_P(SaveOntoSpecialFile, IsRefusedAndLeavesItInPlace) {
+  FileRig r;
+  const std::string target = r.folder.File("special.dat");
+  if (mknod(target.c_str(), GetParam().type | 0666, makedev(1, 7)) != 0) {
+    GTEST_SKIP() << "cannot make the special file here";
+  }
+  r.Save(target);
+  EXPECT_TRUE(SaveWasRefused(r));
+  struct stat st {};
+  ASSERT_EQ(lstat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & S_IFMT, GetParam().type);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(r.folder.Path()), {}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SaveOntoSpecialFile,
+                         ::testing::Values(Special{"FullDevice", S_IFCHR},
+                                           Special{"Pipe", S_IFIFO}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Failures any user meets, told in both languages.
 class SaveFailureLanguage : public ::testing::TestWithParam<bool> {};
