@@ -345,15 +345,19 @@ std::optional<std::string> UnitSim::Apply(int number, std::uint8_t value, std::i
       return std::string(muted_ ? "mute toggle: muted" : "mute toggle: unmuted");
     }
     // Reset: the unit reboots into the current preset; unsaved settings are gone.
+    const auto before = values_;
     values_ = presets_[preset_];
     muted_ = false;
+    ScheduleSettingsChanged(before, replyAt + kResetDelayMs);
     Schedule(replyAt + kResetDelayMs, PresetFrame());
     nextKeepAliveMs_ = replyAt + kResetDelayMs + kKeepAliveMs;
     return std::string("reset, back to preset ") + PresetName(preset_);
   }
   if (number == kRecall) {
+    const auto before = values_;
     preset_ = value;
     values_ = presets_[preset_];
+    ScheduleSettingsChanged(before, replyAt + kReportDelayMs);
     Schedule(replyAt + kReportDelayMs, PresetFrame());
     return "recall preset " + PresetName(value);
   }
@@ -364,6 +368,18 @@ std::optional<std::string> UnitSim::Apply(int number, std::uint8_t value, std::i
   }
   values_[number] = value;
   return std::string();
+}
+
+// After a recall or a reset the unit tells the panel every setting the
+// change of preset moved, in parameter order (a limit before its volume),
+// and then the preset itself, which gives the panel its window back.
+void UnitSim::ScheduleSettingsChanged(const std::array<std::uint8_t, kParamCount + 1>& before,
+                                      std::int64_t dueMs) {
+  for (int n = kFirstSetting; n <= kLastSetting; ++n) {
+    if (values_[n] != before[n]) {
+      Schedule(dueMs, {MakeFrame(n, values_[n]), FrameKind::ChangeReport});
+    }
+  }
 }
 
 UnitSim::OutFrame UnitSim::PresetFrame() const {

@@ -187,6 +187,8 @@ class UnitSim {
   std::optional<std::string> Apply(int number, std::uint8_t value, std::int64_t nowMs);
   void RejectBurst(const std::string& why, std::int64_t nowMs);
   void QueueReply(std::uint8_t byte, std::int64_t nowMs);
+  void ScheduleSettingsChanged(const std::array<std::uint8_t, kParamCount + 1>& before,
+                               std::int64_t dueMs);
   void Schedule(std::int64_t dueMs, OutFrame frame);
   OutFrame PresetFrame() const;
   bool LineQuiet(std::int64_t nowMs) const;

@@ -227,6 +227,9 @@ TEST_F(PtyPanelTest, PresetsAreStoredAndRecalled) {
   EXPECT_EQ(unit_->Preset(), 0);
   EXPECT_EQ(unit_->Value(2), 180);
   EXPECT_EQ(SelectedIndex(w.RunMode), 0);
+  // The unit reported the settings the recall moved before the preset: the
+  // panel shows what the unit now holds.
+  EXPECT_EQ(w.EchoDelayDisplay.Caption, "180");
 
   // And back to the stored one.
   w.RunMode[2].UserClick();
@@ -234,6 +237,7 @@ TEST_F(PtyPanelTest, PresetsAreStoredAndRecalled) {
   EXPECT_EQ(unit_->Preset(), 2);
   EXPECT_EQ(unit_->Value(2), 70);
   EXPECT_EQ(SelectedIndex(w.RunMode), 2);
+  EXPECT_EQ(w.EchoDelayDisplay.Caption, "70");
   EXPECT_TRUE(panel_->Online());
   EXPECT_TRUE(prompts_.Messages.empty());
 }

@@ -203,6 +203,9 @@ TEST_F(UnitSimTest, RecallSwitchesAndReportsThePreset) {
   EXPECT_EQ(Command(39, 2), kAckByte);  // store preset 2 ...
   EXPECT_EQ(Command(2, 10), kAckByte);
   EXPECT_EQ(Command(38, 2), kAckByte);  // ... and get it back
+  // The settings the recall moved come first, each answered, then the preset.
+  EXPECT_EQ(Advance(100), Frame(2, 70));
+  unit.Feed(kAckByte, now);
   EXPECT_EQ(Advance(100), (Bytes{0xAA, 0x25, 0x02, 0x2E}));
   EXPECT_EQ(unit.Preset(), 2);
   EXPECT_EQ(unit.Value(2), 70);
@@ -217,7 +220,9 @@ TEST_F(UnitSimTest, ResetReportsThePresetAfterAboutASecondAndDropsUnsavedSetting
   EXPECT_EQ(Command(2, 70), kAckByte);
   EXPECT_EQ(Command(1, 11), kAckByte);
   EXPECT_TRUE(Advance(kResetDelayMs - 1).empty());
-  EXPECT_EQ(Advance(10), Frame(38, 0));
+  EXPECT_EQ(Advance(10), Frame(2, 180));  // the setting the reboot moved back
+  unit.Feed(kAckByte, now);
+  EXPECT_EQ(Advance(100), Frame(38, 0));
   EXPECT_EQ(unit.Value(2), 180);
   EXPECT_TRUE(unit.Connected());
 }
