@@ -22,8 +22,8 @@ struct Bench {
 void BM_IdleTick(benchmark::State& state) {
   Bench b;
   for (auto _ : state) RunTick(b.p);
-  state.counters["count_reads_per_tick"] =
-      benchmark::Counter(static_cast<double>(b.port.CountReads), benchmark::Counter::kAvgIterations);
+  state.counters["count_reads_per_tick"] = benchmark::Counter(
+      static_cast<double>(b.port.CountReads), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_IdleTick);
 

@@ -38,8 +38,8 @@ void ComSelectClick(Panel& p) {
   const OpenResult r = p.port.Open(static_cast<int>(n));
   if (r == OpenResult::Ok) return;
   if (p.port.IsOpen()) p.port.Close();
-  DisplayMessage(p, r == OpenResult::PermissionDenied ? Message::PortDenied
-                                                       : Message::PortOpenFailed);
+  DisplayMessage(p,
+                 r == OpenResult::PermissionDenied ? Message::PortDenied : Message::PortOpenFailed);
 }
 
 void ComSelectDropDown(Panel& p) {

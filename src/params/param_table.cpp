@@ -14,11 +14,11 @@ using F = LabelFormat;
 constexpr std::uint8_t kAll = 0b111, kV1 = 0b001, kV12 = 0b011;
 
 #define ORVANE_SL(name) &W::name, &W::name##Display, nullptr
-#define ORVANE_GR(name) \
-  nullptr, nullptr, [](W& w) -> std::span<Button> { return w.name; }
+#define ORVANE_GR(name) nullptr, nullptr, [](W& w) -> std::span<Button> { return w.name; }
 #define ORVANE_SP(name, display) nullptr, &W::display, nullptr
 #define ORVANE_NONE nullptr, nullptr, nullptr
 
+// clang-format off
 const ParamRow kRows[kParamCount] = {
     {1, nullptr, K::Command, 0, 0, M::Command, 0, 255, F::None, nullptr, nullptr, kAll, ORVANE_NONE},
     {2, "EchoDelay", K::Slider, 0, 250, M::Inverted, 0, 250, F::Plain, "回声时间", "EchoDel", kAll, ORVANE_SL(EchoDelay)},
@@ -60,14 +60,14 @@ const ParamRow kRows[kParamCount] = {
     {38, "RunMode", K::Group, 0, 4, M::ButtonIndex, 0, 4, F::None, "模式：", "Mode:", kAll, ORVANE_GR(RunMode)},
     {39, "RunMode", K::Group, 0, 4, M::ButtonIndex, 0, 4, F::None, "储存", "Save", kAll, ORVANE_GR(RunMode)},
 };
+// clang-format on
 #undef ORVANE_SL
 #undef ORVANE_GR
 #undef ORVANE_SP
 #undef ORVANE_NONE
 
-constexpr std::array<std::uint8_t, 26> kSliderParams = {2,  3,  4,  5,  6,  7,  8,  9,  10,
-                                                        11, 12, 15, 16, 17, 18, 21, 22, 24,
-                                                        26, 29, 32, 33, 34, 35, 36, 37};
+constexpr std::array<std::uint8_t, 26> kSliderParams = {
+    2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 17, 18, 21, 22, 24, 26, 29, 32, 33, 34, 35, 36, 37};
 
 std::string Signed(int d, const char* unit) {
   if (d == 0) return std::string("0") + unit;

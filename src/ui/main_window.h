@@ -43,6 +43,7 @@ namespace orvane {
   X(EffectLevel)
 
 // Caption labels, top to bottom as the design lists them.
+// clang-format off
 #define ORVANE_CAPTION_LABELS(X)                                                          \
   X(Label100) X(Label200) X(Label300) X(Label400) X(Label500) X(Label800) X(Label900)     \
   X(Label600) X(Label700) X(Label45) X(Label1000) X(Label46) X(Label1100) X(Label1200)    \
@@ -52,9 +53,10 @@ namespace orvane {
   X(Label2700) X(Label2800) X(Label2900) X(Label3000) X(Label3100) X(Label3200)           \
   X(Label3300) X(Label3400) X(Label3500) X(Label3600) X(Label3700) X(Label3800)
 
-#define ORVANE_MENU_ITEMS(X)                                                            \
-  X(MenuOpenFile) X(MenuSaveFile) X(MenuConnect) X(MenuOffline) X(MenuReset)            \
+#define ORVANE_MENU_ITEMS(X)                                                 \
+  X(MenuOpenFile) X(MenuSaveFile) X(MenuConnect) X(MenuOffline) X(MenuReset) \
   X(MenuChineseEnglish) X(MenuExit)
+// clang-format on
 
 // The window in twips: client area and the twips of one pixel at 96 dpi.
 inline constexpr int kClientWidthTwips = 15150;
@@ -114,11 +116,11 @@ class MainWindow {
 #undef ORVANE_DECLARE
 
   // Status area, picture area, ground and lines.
-  Label Label1;          // the green box behind the status line
-  Label StatusDisplay;   // the status line
-  Label Label47;         // the grey box behind the picture
+  Label Label1;         // the green box behind the status line
+  Label StatusDisplay;  // the status line
+  Label Label47;        // the grey box behind the picture
   PictureBox Image1;
-  Shape Shape1;          // the teal ground
+  Shape Shape1;                // the teal ground
   std::array<Line, 22> Lines;  // Line1 .. Line22 at index 0 .. 21
 
   // Every control, each once, in drawing order (ground first).

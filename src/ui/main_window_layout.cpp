@@ -190,17 +190,17 @@ struct LineRow {
 };
 constexpr Color kSilver = Rgb(192, 192, 192), kGrey = Rgb(128, 128, 128);
 const LineRow kLineRows[22] = {
-    {11970, 660, 90, 660, kSilver},      {90, 9120, 15090, 9120, kWhite},
-    {90, 4890, 15060, 4890, kWhite},     {7350, 9150, 7350, 9650, kSilver},
-    {8730, 9150, 8730, 9650, kSilver},   {11670, 9120, 11670, 9660, kWhite},
-    {90, 8580, 15060, 8580, kSilver},    {8730, 9090, 8730, 8580, kSilver},
-    {4710, 4910, 4710, 8580, kSilver},   {10080, 4910, 10080, 8580, kSilver},
-    {90, 1200, 12000, 1200, kSilver},    {6390, 120, 6390, 660, kSilver},
-    {8610, 4860, 8610, 1200, kSilver},   {11040, 4860, 11040, 1200, kSilver},
-    {2940, 4860, 2940, 1200, kSilver},   {12000, 90, 12000, 1200, kWhite},
-    {12000, 1200, 15090, 1200, kWhite},  {7740, 3840, 8340, 3840, kGrey},
-    {5940, 3870, 5940, 4680, kGrey},     {5940, 4680, 8340, 4680, kGrey},
-    {8340, 3840, 8340, 4680, kGrey},     {5940, 3840, 6270, 3840, kGrey},
+    {11970, 660, 90, 660, kSilver},     {90, 9120, 15090, 9120, kWhite},
+    {90, 4890, 15060, 4890, kWhite},    {7350, 9150, 7350, 9650, kSilver},
+    {8730, 9150, 8730, 9650, kSilver},  {11670, 9120, 11670, 9660, kWhite},
+    {90, 8580, 15060, 8580, kSilver},   {8730, 9090, 8730, 8580, kSilver},
+    {4710, 4910, 4710, 8580, kSilver},  {10080, 4910, 10080, 8580, kSilver},
+    {90, 1200, 12000, 1200, kSilver},   {6390, 120, 6390, 660, kSilver},
+    {8610, 4860, 8610, 1200, kSilver},  {11040, 4860, 11040, 1200, kSilver},
+    {2940, 4860, 2940, 1200, kSilver},  {12000, 90, 12000, 1200, kWhite},
+    {12000, 1200, 15090, 1200, kWhite}, {7740, 3840, 8340, 3840, kGrey},
+    {5940, 3870, 5940, 4680, kGrey},    {5940, 4680, 8340, 4680, kGrey},
+    {8340, 3840, 8340, 4680, kGrey},    {5940, 3840, 6270, 3840, kGrey},
 };
 
 // The variant layout. A cell may move a control, size it, caption it, show
@@ -254,7 +254,8 @@ const VariantRow kVariantRows[] = {
     {ORVANE_C(KaraokeMode[0]),
      {Btn(2130, 8700, 735, "L-R"), Btn(2130, 8700, 1485, "Mic+MusAuto"), kHidden}},
     {ORVANE_C(KaraokeMode[1]), {Btn(3180, 8700, 735, "C"), Btn(4080, 8700, 915, "Music"), kHidden}},
-    {ORVANE_C(KaraokeMode[2]), {Btn(4260, 8700, 915, "L-C-R"), Btn(5460, 8700, 915, "Mic"), kHidden}},
+    {ORVANE_C(KaraokeMode[2]),
+     {Btn(4260, 8700, 915, "L-C-R"), Btn(5460, 8700, 915, "Mic"), kHidden}},
     {ORVANE_C(KaraokeMode[3]), {Btn(5520, 8700, 1155, "SL-C-SR"), kHidden, kHidden}},
     {ORVANE_C(KaraokeMode[4]), {Btn(7020, 8700, 1515, "L-SL-C-SR-R"), kHidden, kHidden}},
 };
@@ -364,8 +365,9 @@ MainWindow::MainWindow(int variant) {
   MaxMicVolume.Max = 42;
   MaxMusicVolume.SetValue(1);
   MaxMicVolume.SetValue(1);
-  for (auto [label, left, name] : {std::tuple{&MaxMusicVolumeDisplay, 5940, "MaxMusicVolumeDisplay"},
-                                   std::tuple{&MaxMicVolumeDisplay, 7230, "MaxMicVolumeDisplay"}}) {
+  for (auto [label, left, name] :
+       {std::tuple{&MaxMusicVolumeDisplay, 5940, "MaxMusicVolumeDisplay"},
+        std::tuple{&MaxMicVolumeDisplay, 7230, "MaxMicVolumeDisplay"}}) {
     Register(*label, name);
     Place(*label, left, 2010, 735, 435, k1575b);
     label->ForeColor = kRed;
@@ -401,8 +403,8 @@ MainWindow::MainWindow(int variant) {
   static const char* const kMenuCaptions[] = {"打开文件", "保存文件", "连接设备", "脱开设备",
                                               "设备复位", "中/英文",  "退出"};
   int m = 0;
-#define ORVANE_MENU(name)                \
-  Register(name, #name);                 \
+#define ORVANE_MENU(name) \
+  Register(name, #name);  \
   name.Caption = kMenuCaptions[m++];
   ORVANE_MENU_ITEMS(ORVANE_MENU)
 #undef ORVANE_MENU

@@ -12,7 +12,8 @@ struct MessageRow {
 // Two-line texts are joined by CR LF. The full-width marks and the leading
 // blanks belong to the texts.
 const MessageRow kMessages[] = {
-    {Message::NotCom, "   找不到有效的\r\n串行通讯端口！！！", "  Can not find a valid\r\nCom port！！！"},
+    {Message::NotCom, "   找不到有效的\r\n串行通讯端口！！！",
+     "  Can not find a valid\r\nCom port！！！"},
     {Message::SelectCom, "   请选择有效的\r\n串行通讯端口！！！",
      "  Please select a valid\r\nCom port！！！"},
     {Message::Error, "数据发送失败！！！", "The data sends out failure！！！"},

@@ -10,12 +10,12 @@ namespace orvane {
 // The properties of the common file dialog, set in the order the panel sets
 // them. An empty fileName after the dialog means the user cancelled.
 struct FileDialogRequest {
-  std::string fileName;     // "" : nothing proposed
-  std::string initDir;      // the folder the dialog opens in
+  std::string fileName;  // "" : nothing proposed
+  std::string initDir;   // the folder the dialog opens in
   int filterIndex = 1;
-  std::string filter;       // "*.dat|*.dat": pairs of shown text and pattern
-  std::string title;        // the dialog's title
-  int flags = 0;            // 2: confirm overwrite; 0x1000: file must exist
+  std::string filter;  // "*.dat|*.dat": pairs of shown text and pattern
+  std::string title;   // the dialog's title
+  int flags = 0;       // 2: confirm overwrite; 0x1000: file must exist
 };
 
 class Prompts {

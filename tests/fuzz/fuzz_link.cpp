@@ -71,8 +71,8 @@ void TickAndCheck(Panel& p, testing::FakePort& port, testing::FakePrompts& promp
   }
   if (replies > 1) Fail("more than one reply in a tick");
   if (replies == 1 && !port.Rx.empty()) Fail("bytes left after a reply");
-  if (mayRead && rejected && prompts.Messages.size() == messages && port.Writes.size() == writes + 1 &&
-      Snapshot(p.w) != before) {
+  if (mayRead && rejected && prompts.Messages.size() == messages &&
+      port.Writes.size() == writes + 1 && Snapshot(p.w) != before) {
     Fail("a rejected frame changed the panel");
   }
   CheckRanges(p.w);
@@ -113,20 +113,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       case 6: {  // a person clicks a button
         switch (next() % 6) {
-          case 0: p.w.Mute.UserClick(); break;
-          case 1: p.w.SaveMode.UserClick(); break;
-          case 2: p.w.RunMode[next() % 5].UserClick(); break;
-          case 3: p.w.SuperBass.UserClick(); break;
-          case 4: p.w.MaxMusicVolume.UserUp(); break;
-          default: p.w.MusicPitch[next() % 11].UserClick(); break;
+          case 0:
+            p.w.Mute.UserClick();
+            break;
+          case 1:
+            p.w.SaveMode.UserClick();
+            break;
+          case 2:
+            p.w.RunMode[next() % 5].UserClick();
+            break;
+          case 3:
+            p.w.SuperBass.UserClick();
+            break;
+          case 4:
+            p.w.MaxMusicVolume.UserUp();
+            break;
+          default:
+            p.w.MusicPitch[next() % 11].UserClick();
+            break;
         }
         break;
       }
       default:  // the link commands
         switch (next() % 3) {
-          case 0: p.w.MenuConnect.UserClick(); break;
-          case 1: p.w.MenuOffline.UserClick(); break;
-          default: p.w.MenuReset.UserClick(); break;
+          case 0:
+            p.w.MenuConnect.UserClick();
+            break;
+          case 1:
+            p.w.MenuOffline.UserClick();
+            break;
+          default:
+            p.w.MenuReset.UserClick();
+            break;
         }
         break;
     }

@@ -22,18 +22,19 @@ class LabelTextTest : public ::testing::TestWithParam<LabelCase> {};
 TEST_P(LabelTextTest, GivesTheTextOfTheRow) {
   EXPECT_EQ(LabelText(GetParam().param, GetParam().wire), GetParam().text);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Examples, LabelTextTest,
-    ::testing::Values(LabelCase{16, 0, "-10dB"}, LabelCase{16, 9, "-1dB"}, LabelCase{16, 10, "0dB"},
-                      LabelCase{16, 11, "+1dB"}, LabelCase{16, 20, "+10dB"},
-                      LabelCase{29, 0, "-12dB"}, LabelCase{29, 12, "0dB"}, LabelCase{29, 13, "+1dB"},
-                      LabelCase{29, 31, "+19dB"}, LabelCase{22, 0, "L+100%"},
-                      LabelCase{22, 9, "L+10%"}, LabelCase{22, 10, "0"}, LabelCase{22, 11, "R+10%"},
-                      LabelCase{22, 20, "R+100%"}, LabelCase{21, 40, "40Hz"},
-                      LabelCase{21, 100, "100Hz"}, LabelCase{21, 160, "160Hz"},
-                      LabelCase{15, 80, "80ms"}, LabelCase{15, 120, "120ms"},
-                      LabelCase{2, 180, "180"}, LabelCase{7, 13, "+3dB"}, LabelCase{7, 7, "-3dB"},
-                      LabelCase{22, 7, "L+30%"}, LabelCase{22, 13, "R+30%"}));
+INSTANTIATE_TEST_SUITE_P(Examples, LabelTextTest,
+                         ::testing::Values(LabelCase{16, 0, "-10dB"}, LabelCase{16, 9, "-1dB"},
+                                           LabelCase{16, 10, "0dB"}, LabelCase{16, 11, "+1dB"},
+                                           LabelCase{16, 20, "+10dB"}, LabelCase{29, 0, "-12dB"},
+                                           LabelCase{29, 12, "0dB"}, LabelCase{29, 13, "+1dB"},
+                                           LabelCase{29, 31, "+19dB"}, LabelCase{22, 0, "L+100%"},
+                                           LabelCase{22, 9, "L+10%"}, LabelCase{22, 10, "0"},
+                                           LabelCase{22, 11, "R+10%"}, LabelCase{22, 20, "R+100%"},
+                                           LabelCase{21, 40, "40Hz"}, LabelCase{21, 100, "100Hz"},
+                                           LabelCase{21, 160, "160Hz"}, LabelCase{15, 80, "80ms"},
+                                           LabelCase{15, 120, "120ms"}, LabelCase{2, 180, "180"},
+                                           LabelCase{7, 13, "+3dB"}, LabelCase{7, 7, "-3dB"},
+                                           LabelCase{22, 7, "L+30%"}, LabelCase{22, 13, "R+30%"}));
 
 TEST(ParamTable, NumbersAndAddressesCoverOneToThirtyNine) {
   ASSERT_EQ(AllParams().size(), 39u);
@@ -105,24 +106,27 @@ struct NumberCase {
   double value;
   long rounded;
 };
-std::ostream& operator<<(std::ostream& os, const NumberCase& c) { return os << '"' << c.text << '"'; }
+std::ostream& operator<<(std::ostream& os, const NumberCase& c) {
+  return os << '"' << c.text << '"';
+}
 class LeadingNumberTest : public ::testing::TestWithParam<NumberCase> {};
 TEST_P(LeadingNumberTest, ReadsTheNumberAtTheStart) {
   EXPECT_DOUBLE_EQ(LeadingNumber(GetParam().text), GetParam().value);
   EXPECT_EQ(LeadingWholeNumber(GetParam().text), GetParam().rounded);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Table, LeadingNumberTest,
-    ::testing::Values(NumberCase{"100Hz", 100, 100}, NumberCase{"120ms", 120, 120},
-                      NumberCase{"01:000//Music Vocal", 1, 1}, NumberCase{"  2//x", 2, 2},
-                      NumberCase{" 1 2", 12, 12}, NumberCase{"\t\n7", 7, 7},
-                      NumberCase{"-1", -1, -1}, NumberCase{"+5dB", 5, 5},
-                      NumberCase{"- 3", -3, -3}, NumberCase{"2.5", 2.5, 2},
-                      NumberCase{"3.5", 3.5, 4}, NumberCase{"-2.5", -2.5, -2},
-                      NumberCase{"0.5", 0.5, 0}, NumberCase{"1.51", 1.51, 2},
-                      NumberCase{".5", 0.5, 0}, NumberCase{"//M", 0, 0}, NumberCase{"", 0, 0},
-                      NumberCase{"abc", 0, 0}, NumberCase{"01.5", 1.5, 2},
-                      NumberCase{"1e3", 1, 1}, NumberCase{"L+30%", 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Table, LeadingNumberTest,
+                         ::testing::Values(NumberCase{"100Hz", 100, 100},
+                                           NumberCase{"120ms", 120, 120},
+                                           NumberCase{"01:000//Music Vocal", 1, 1},
+                                           NumberCase{"  2//x", 2, 2}, NumberCase{" 1 2", 12, 12},
+                                           NumberCase{"\t\n7", 7, 7}, NumberCase{"-1", -1, -1},
+                                           NumberCase{"+5dB", 5, 5}, NumberCase{"- 3", -3, -3},
+                                           NumberCase{"2.5", 2.5, 2}, NumberCase{"3.5", 3.5, 4},
+                                           NumberCase{"-2.5", -2.5, -2}, NumberCase{"0.5", 0.5, 0},
+                                           NumberCase{"1.51", 1.51, 2}, NumberCase{".5", 0.5, 0},
+                                           NumberCase{"//M", 0, 0}, NumberCase{"", 0, 0},
+                                           NumberCase{"abc", 0, 0}, NumberCase{"01.5", 1.5, 2},
+                                           NumberCase{"1e3", 1, 1}, NumberCase{"L+30%", 0, 0}));
 
 }  // namespace
 }  // namespace orvane

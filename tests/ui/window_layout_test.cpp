@@ -77,8 +77,8 @@ TEST_P(VariantLayout, ShowsTheVariantsControls) {
            &w.LineN(20), &w.LineN(21), &w.LineN(22)}) {
     EXPECT_EQ(s->Visible, c.surroundShown) << s->Name;
   }
-  for (const Control* s : std::initializer_list<const Control*>{&w.CenterVolume,
-                                                                &w.CenterVolumeDisplay, &w.Label1900}) {
+  for (const Control* s : std::initializer_list<const Control*>{
+           &w.CenterVolume, &w.CenterVolumeDisplay, &w.Label1900}) {
     EXPECT_EQ(s->Visible, c.centerShown) << s->Name;
   }
   for (const Control* s : std::initializer_list<const Control*>{
@@ -92,11 +92,11 @@ TEST_P(VariantLayout, ShowsTheVariantsControls) {
   EXPECT_FALSE(w.MusicSelect[4].Visible);  // "SD\USB" is hidden in every variant
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, VariantLayout,
-                         ::testing::Values(VariantCase{1, "Orvane-A V1.0", true, true, true, 5, true},
-                                           VariantCase{2, "Orvane-B V1.0", false, true, false, 3, true},
-                                           VariantCase{3, "Orvane-C V1.0", false, false, false, 0,
-                                                       false}));
+INSTANTIATE_TEST_SUITE_P(
+    Variants, VariantLayout,
+    ::testing::Values(VariantCase{1, "Orvane-A V1.0", true, true, true, 5, true},
+                      VariantCase{2, "Orvane-B V1.0", false, true, false, 3, true},
+                      VariantCase{3, "Orvane-C V1.0", false, false, false, 0, false}));
 
 TEST(VariantLayout, VariantTwoKaraokeCaptionsAndPositions) {
   MainWindow w(2);
