@@ -207,6 +207,19 @@ TEST_F(PanelWindowTest, ClickingASelectorButtonPaintsItRedInModelAndWidget) {
   EXPECT_NE(PixelOf(Widget<FaceButton>(panel.w.EchoMode[0]), QPoint(4, 4)), QColor(255, 0, 0));
 }
 
+TEST_F(PanelWindowTest, OnlineButtonClicksPutTheirFramesOnThePort) {
+  GoOnline();
+  QTest::mouseClick(Widget<FaceButton>(panel.w.MusicSelect[5]), Qt::LeftButton);  // "Auto"
+  ASSERT_EQ(port.Frames().size(), 1u);
+  EXPECT_EQ(port.Frames()[0], (std::vector<std::uint8_t>{0xAA, 0x1A, 0x08, 0x33}));  // 27 = 8
+  port.Receive({0xAA});  // the unit accepts it
+  for (int i = 0; i < 3 && panel.link.TxParam != 0; ++i) RunTick(panel);
+  QTest::mouseClick(Widget<FaceButton>(panel.w.Mute), Qt::LeftButton);
+  ASSERT_EQ(port.Frames().size(), 2u);
+  EXPECT_EQ(port.Frames()[1], (std::vector<std::uint8_t>{0xAA, 0x00, 0x0A, 0x4B}));
+  EXPECT_EQ(panel.w.Mute.BackColor, kRed);
+}
+
 TEST_F(PanelWindowTest, PitchCentreShowsTheGreenSignWhenSelected) {
   FaceButton* centre = Widget<FaceButton>(panel.w.MusicPitch[5]);
   FaceButton* sharp2 = Widget<FaceButton>(panel.w.MusicPitch[7]);
