@@ -109,9 +109,14 @@ class WidgetView : public ControlView {
     if (moved) widget_->setGeometry(rect_);
     if (Changed(enabled_, c.Enabled)) widget_->setEnabled(enabled_);
     if (Changed(visible_, c.Visible)) widget_->setVisible(visible_);
-    if (Changed(name_, SpokenName())) widget_->setAccessibleName(Q(name_));
-    if (Changed(description_, describedBy_ ? Spoken(describedBy_->Caption) : std::string())) {
-      widget_->setAccessibleDescription(Q(description_));
+    // The spoken texts are derived from captions: compare the captions, so
+    // that a sync that changes nothing builds no string.
+    const Control& own = nameFrom_ ? *nameFrom_ : c;
+    if (Changed(nameSource_, own.Caption)) widget_->setAccessibleName(Q(SpokenName()));
+    const std::string& describedCaption = describedBy_ ? describedBy_->Caption : kNoCaption;
+    if (Changed(descriptionSource_, describedCaption)) {
+      widget_->setAccessibleDescription(
+          Q(describedBy_ ? Spoken(describedBy_->Caption) : std::string()));
     }
     return moved;
   }
@@ -141,7 +146,8 @@ class WidgetView : public ControlView {
   Font font_;
   const Control* nameFrom_ = nullptr;
   const Control* describedBy_ = nullptr;
-  std::string name_, description_;
+  static inline const std::string kNoCaption;
+  std::string nameSource_, descriptionSource_;  // the captions the spoken texts came from
 };
 
 class LabelView : public WidgetView {
