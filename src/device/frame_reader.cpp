@@ -7,6 +7,9 @@
 //  - A maximum volume of 0 is shown as it is: the spin button holds 0, its
 //    label reads "0" and the governed slider has a single position. The
 //    next click on the up arrow gives 1, the spin button's lowest setting.
+//  - A preset report that brings the panel online also locks the port list,
+//    as Connect does, when the unit reported without a Connect: a rescan
+//    would close the port under an online panel.
 //  - The validity test judges only the bytes that were actually read: a
 //    read that returns fewer bytes than were counted before it is judged by
 //    what it returned, and nothing is read past the end of the buffer.
@@ -134,6 +137,9 @@ void ReadComData(Panel& p) {
         if (w.MenuConnect.Enabled) {
           w.MenuConnect.Enabled = false;
           w.MenuOffline.Enabled = true;
+          // Also when the unit reported without a Connect: the port list
+          // stays locked while the panel is online.
+          w.ComSelect.Enabled = false;
           w.Mute.Enabled = true;
           DisplayConnect(p);
           w.LoadFile.SetValue(1);

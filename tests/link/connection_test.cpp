@@ -44,6 +44,20 @@ TEST(Connect, SendsTheModelVariantAndGoesOnlineOnThePresetReport) {
   EXPECT_TRUE(r.prompts.Messages.empty());
 }
 
+// A unit that reports its preset while the port is open brings the panel
+// online without Connect; the port list is locked then too, so that no
+// rescan closes the port under an online panel.
+TEST(Connect, APresetReportWithoutConnectLocksThePortList) {
+  PanelRig r;
+  ASSERT_TRUE(r.p.w.ComSelect.Enabled);
+  r.port.Receive(FrameOf(38, 3));
+  r.Tick(3);
+  EXPECT_TRUE(r.p.Online());
+  EXPECT_FALSE(r.p.w.ComSelect.Enabled);
+  r.p.w.MenuOffline.UserClick();
+  EXPECT_TRUE(r.p.w.ComSelect.Enabled);
+}
+
 TEST(Connect, WithThePortClosedAsksForAValidPort) {
   PanelRig r(std::map<int, OpenResult>{});
   r.prompts.Messages.clear();
