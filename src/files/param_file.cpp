@@ -63,12 +63,15 @@ bool WriteWholeFile(const std::string& name, const std::string& text) {
 // The file's bytes up to the end of its 25th line (or its end), or nothing
 // when it cannot be opened or read or is too long before line 25 ends.
 std::optional<std::string> ReadFileHead(const std::string& name) {
-  // Opened without blocking and kept only when it is a plain file: opening a
-  // pipe that no one writes to would hang the panel, and a device is no
-  // parameter file.
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  // Only a plain file is opened: opening a device is not harmless (a serial
+  // line raises its control lines, a tape rewinds) and a device is no
+  // parameter file. The open does not block and is checked again, in case
+  // the name was replaced in between: opening a pipe that no one writes to
+  // would hang the panel.
   struct stat st {};
+  if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
   QFile file;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
       !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

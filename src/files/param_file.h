@@ -12,7 +12,7 @@
 //    left as it was.
 //  - A file that cannot be opened or read after the dialog accepted it (gone,
 //    a folder, a device or a pipe, no rights, a read error) is an invalid
-//    file, found without waiting for a pipe's writer: the file-error
+//    file, found without opening a device or a pipe: the file-error
 //    message and the offline state, with nothing applied. So is a file whose
 //    first 25 lines do not end within its first MiB: parameter files are a
 //    few hundred bytes, and the panel does not read a large file whole.

@@ -25,6 +25,9 @@ QWidget* Owner() {
 std::string RunFileDialog(const FileDialogRequest& r, bool save) {
   QFileDialog dialog(Owner(), Q(r.title), Q(r.initDir));
   const QStringList filters = QtPrompts::NameFilters(r.filter);
+  // The list of file types shows each entry's text as the panel gives it ("*.dat"); Qt would
+  // add the patterns after it in brackets.
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   dialog.setNameFilters(filters);
   if (r.filterIndex >= 1 && r.filterIndex <= filters.size()) {
     dialog.selectNameFilter(filters.at(r.filterIndex - 1));

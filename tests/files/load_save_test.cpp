@@ -2,7 +2,9 @@
 // round trips of panel states, the fixture files of the format's edge cases
 // with the decision at the end of the load, and files that cannot be read.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -337,6 +339,25 @@ INSTANTIATE_TEST_SUITE_P(
                      return r.folder.File("big.dat");
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A name that stands for a pipe or a device is refused before it is opened:
+// opening one is not harmless (a serial line raises its control lines, a
+// tape rewinds, a pipe's writer is let through).
+TEST(LoadFile, DoesNotOpenAPipeOrDevice) {
+  FileRig r;
+  const std::string pipe = r.folder.File("pipe.dat");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, pipe.c_str(), IN_OPEN), 0);
+  r.Load(pipe);
+  alignas(inotify_event) char events[4096];
+  EXPECT_LT(read(watch, events, sizeof events), 0) << "the pipe was opened";
+  close(watch);
+  ASSERT_EQ(r.prompts.Messages.size(), 1u);
+  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::FileError, true));
+  ExpectOffline(r.p);
+}
 
 }  // namespace
 }  // namespace orvane::testing
