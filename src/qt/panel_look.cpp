@@ -17,7 +17,13 @@ QColor ToQColor(Color c, const QPalette& palette) {
       return palette.color(QPalette::Button);
     case kHighlightText:
       return palette.color(QPalette::HighlightedText);
-    case kMenuText:
+    case kMenuText: {
+      // The menu-text colour is the ground of the value labels, whose green,
+      // white and red digits need a dark ground: on a dark desktop, where
+      // that colour is light, they fall back to black to stay readable.
+      const QColor text = palette.color(QPalette::WindowText);
+      return text.lightness() < 128 ? text : QColor(Qt::black);
+    }
     case kWindowText:
     default:
       return palette.color(QPalette::WindowText);

@@ -26,6 +26,7 @@
 
 #include "gui/window_fixture.h"
 #include "link/commands.h"
+#include "qt/panel_look.h"
 #include "qt/panel_widgets.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
@@ -411,6 +412,24 @@ TEST_F(PanelWindowTest, ClosingTheWindowSignsOffAndEndsTheProgram) {
   window->close();
   EXPECT_TRUE(prompts.Ended);
   EXPECT_FALSE(port.Writes.empty()) << "the open port hears the sign-off";
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// The value labels stand on the menu-text colour; on a dark desktop, where
+// that colour is light, their ground stays dark so the digits can be read.
+TEST(PanelLook, ValueLabelGroundStaysDarkOnADarkDesktop) {
+  QPalette light;
+  light.setColor(QPalette::WindowText, QColor(0, 0, 0));
+  EXPECT_EQ(ToQColor(kMenuText, light), QColor(0, 0, 0));
+  QPalette dark;
+  dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  EXPECT_LT(ToQColor(kMenuText, dark).lightness(), 64);
+  EXPECT_EQ(ToQColor(kWindowText, dark), QColor(230, 230, 230));  // captions follow the desktop
 }
 
 }  // namespace
