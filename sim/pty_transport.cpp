@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "link/com_links.h"
@@ -34,6 +35,7 @@ bool MakeRaw(int fd) {
 bool IsStaleLink(const std::string& path) {
   struct stat st {};
   if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+  if (orvane::ComLinkOwnerGone(path)) return true;
   return stat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
@@ -111,6 +113,9 @@ bool PtyTransport::RegisterLink(int comNumber, std::string& error) {
       if (symlink(device_.c_str(), path.c_str()) == 0) {
         com_ = n;
         link_ = path;
+        // Our pid beside the link: should we be killed before we remove it,
+        // the panel will not take the link for a live port.
+        std::ofstream(orvane::ComLinkOwnerPath(path), std::ios::trunc) << getpid() << "\n";
         return true;
       }
       if (errno != EEXIST) {
@@ -119,6 +124,7 @@ bool PtyTransport::RegisterLink(int comNumber, std::string& error) {
       }
       if (attempt == 0 && IsStaleLink(path)) {
         unlink(path.c_str());
+        unlink(orvane::ComLinkOwnerPath(path).c_str());
         continue;
       }
       break;
@@ -137,7 +143,10 @@ bool PtyTransport::RegisterLink(int comNumber, std::string& error) {
 
 void PtyTransport::Close() {
   if (!link_.empty()) {
-    if (ReadLink(link_) == device_) unlink(link_.c_str());
+    if (ReadLink(link_) == device_) {
+      unlink(link_.c_str());
+      unlink(orvane::ComLinkOwnerPath(link_).c_str());
+    }
     link_.clear();
   }
   if (master_ >= 0) {

@@ -1,9 +1,13 @@
 #include "link/com_links.h"
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <fstream>
 
 namespace orvane {
 
@@ -22,6 +26,15 @@ std::string ComLinksFolder(bool create) {
   // Under /tmp anyone could have made the folder first and planted links.
   if (inTmp && (st.st_uid != getuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)) return "";
   return folder;
+}
+
+std::string ComLinkOwnerPath(const std::string& linkPath) { return linkPath + ".owner"; }
+
+bool ComLinkOwnerGone(const std::string& linkPath) {
+  std::ifstream in(ComLinkOwnerPath(linkPath));
+  long pid = 0;
+  if (!(in >> pid) || pid <= 0) return false;  // no owner: a link the user made
+  return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 }  // namespace orvane

@@ -16,4 +16,12 @@ inline constexpr int kMaxComPort = 16;
 // With create, the folder is made (mode 0700) when missing.
 std::string ComLinksFolder(bool create = false);
 
+// A program that registers a link it will remove again (the simulated unit)
+// leaves its process id beside it, in "<link>.owner". A link whose owner has
+// died without removing it (killed outright) may point at a pseudo-terminal
+// number the system has since given to someone's shell: such a link counts
+// as a port that does not exist, and the next owner may take its number.
+std::string ComLinkOwnerPath(const std::string& linkPath);
+bool ComLinkOwnerGone(const std::string& linkPath);
+
 }  // namespace orvane

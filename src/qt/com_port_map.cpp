@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "link/com_links.h"
+
 namespace orvane {
 namespace {
 
@@ -110,7 +112,8 @@ std::vector<ComLinkEntry> ReadComLinks(const std::string& folder) {
     const std::string path = folder + "/" + entry->d_name;
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
-    links.push_back({number, Canonical(path)});  // a dangling link resolves to ""
+    // A dangling link, or one whose owner died and left it, resolves to "".
+    links.push_back({number, ComLinkOwnerGone(path) ? std::string() : Canonical(path)});
   }
   std::sort(links.begin(), links.end(),
             [](const auto& a, const auto& b) { return a.number < b.number; });

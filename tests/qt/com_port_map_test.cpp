@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -122,6 +123,29 @@ TEST(ReadComLinksTest, TakesOnlyComSymlinksOneToSixteen) {
   EXPECT_EQ(links[2].number, 9);
   EXPECT_EQ(links[2].device, device);
   EXPECT_EQ(links[3].number, 16);
+}
+
+TEST(ReadComLinksTest, ALinkLeftByAProgramThatDiedIsNoPort) {
+  char pattern[] = "/tmp/orvane-comlinks-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path dir = pattern;
+  const std::filesystem::path target = dir / "device";
+  std::ofstream(target).put('x');
+  std::filesystem::create_symlink(target, dir / "COM1");
+  std::filesystem::create_symlink(target, dir / "COM2");
+  std::filesystem::create_symlink(target, dir / "COM3");
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  std::ofstream(dir / "COM1.owner") << child << "\n";     // died without removing its link
+  std::ofstream(dir / "COM2.owner") << getpid() << "\n";  // alive
+  const std::vector<ComLinkEntry> links = ReadComLinks(dir.string());
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(links.size(), 3u);
+  EXPECT_EQ(links[0].device, "");
+  EXPECT_NE(links[1].device, "");
+  EXPECT_NE(links[2].device, "");  // a link the user made has no owner file
 }
 
 TEST(ReadComLinksTest, MissingOrUnusableFolderGivesNoLinks) {

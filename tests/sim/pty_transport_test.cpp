@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,8 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "link/com_links.h"
 
 #include "unit_sim.h"
 
@@ -111,6 +115,31 @@ TEST_F(PtyTransportTest, NumbersTakenAreSkippedOrRefusedAndStaleLinksReused) {
 
   EXPECT_FALSE(fourth.Open(17, error));
   EXPECT_FALSE(fourth.Open(-1, error));
+}
+
+// A unit killed outright leaves its link to a pseudo-terminal that the
+// system may since have given to a shell; its owner file names a process
+// that is gone, so the link is stale: the panel does not open it, and the
+// next unit takes the number.
+TEST_F(PtyTransportTest, ALinkWhoseOwnerDiedIsStale) {
+  UnitSim a, b;
+  PtyTransport live(a), next(b);
+  std::string error;
+  ASSERT_TRUE(live.Open(0, error)) << error;
+  EXPECT_FALSE(ComLinkOwnerGone(live.LinkPath()));  // we are alive
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  const std::string shell = ports_ + "/COM7";
+  ASSERT_EQ(symlink("/dev/tty", shell.c_str()), 0);  // a device that exists
+  std::ofstream(ComLinkOwnerPath(shell)) << child << "\n";
+  EXPECT_TRUE(ComLinkOwnerGone(shell));
+  ASSERT_TRUE(next.Open(7, error)) << error;
+  EXPECT_EQ(std::filesystem::read_symlink(shell).string(), next.DevicePath());
+  next.Close();
+  EXPECT_FALSE(Exists(shell));
+  EXPECT_FALSE(Exists(ComLinkOwnerPath(shell)));
 }
 
 TEST_F(PtyTransportTest, CloseLeavesAForeignLinkAlone) {
