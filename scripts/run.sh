@@ -18,6 +18,7 @@ if [[ -n "${DEVICE:-}" ]]; then
   fi
   mkdir -p -m 0700 "$links"
   ln -sfn "$(readlink -f "$DEVICE")" "$links/COM1"
+  rm -f "$links/COM1.owner"  # the link is yours now, not a simulated unit's
   echo "run: COM 1 -> $DEVICE"
 elif [[ -x "$build/orvane-sim" && "${ORVANE_NO_SIM:-}" != 1 ]]; then
   log="$build/orvane-sim.log"
