@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "files/param_file.h"
+#include "files/param_file_format.h"
 #include "link/commands.h"
 #include "link/frame.h"
 #include "params/param_table.h"
@@ -461,27 +462,14 @@ void Drag() {
 // The 25 lines of a parameter file, different from the offline defaults on
 // every line that can be, so that the load changes the panel throughout.
 std::string WriteParamFile(const std::string& dir, int round) {
-  static const char* kComments[25] = {
-      "//Music Vocal",    "//Music Pitch",         "//Music Treble",
-      "//Music Mid",      "//Music Bass",          "//Music Balance",
-      "//Subwoof Lpf",    "//Supper Bass",         "//Surround Mode",
-      "//Mic EQ 100Hz",   "//Mic EQ 300Hz",        "//Mic EQ 900Hz",
-      "//Mic EQ 2.7KHz",  "//Mic EQ 8KHz",         "//Mic Exciter",
-      "//Mic Noise Gate", "//Sing Subwoof Volume", "//Feedback Time",
-      "//Feedback Mode",  "//Echo Delay",          "//Echo Repat",
-      "//Reverb Delay",   "//Reverb Level",        "//Effect Level",
-      "//Echo Mode"};
   const int a = round % 2;
   const int values[25] = {1 + a, 3 + a,   5 + a, 6,  7,  12, 120 + a, 1 - a, 1 - a,
                           4,     5,       6,     7,  8,  30, 10,      12,    100 + a,
                           2,     120 + a, 15,    16, 17, 18, 3 - a};
+  ParamFileValues file{};
+  for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(values[i]);
   const std::string path = dir + "/set" + std::to_string(round) + ".dat";
-  std::ofstream out(path, std::ios::binary);
-  char line[64];
-  for (int i = 0; i < 25; ++i) {
-    std::snprintf(line, sizeof line, "%02d:%03d%s\r\n", i + 1, values[i], kComments[i]);
-    out << line;
-  }
+  std::ofstream(path, std::ios::binary) << ParamFileText(file);
   return path;
 }
 

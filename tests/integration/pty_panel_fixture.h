@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/param_file_format.h"
 #include "link/commands.h"
 #include "params/param_table.h"
 #include "pty_transport.h"
@@ -174,23 +175,12 @@ class PtyPanelTest : public ::testing::Test {
   // A parameter file of 25 lines with the given file values, in a folder of
   // the test's own; returns its path.
   std::string WriteParamFile(const std::vector<int>& values, const std::string& name = "set.dat") {
-    static const char* const kComments[25] = {
-        "//Music Vocal",    "//Music Pitch",         "//Music Treble",
-        "//Music Mid",      "//Music Bass",          "//Music Balance",
-        "//Subwoof Lpf",    "//Supper Bass",         "//Surround Mode",
-        "//Mic EQ 100Hz",   "//Mic EQ 300Hz",        "//Mic EQ 900Hz",
-        "//Mic EQ 2.7KHz",  "//Mic EQ 8KHz",         "//Mic Exciter",
-        "//Mic Noise Gate", "//Sing Subwoof Volume", "//Feedback Time",
-        "//Feedback Mode",  "//Echo Delay",          "//Echo Repat",
-        "//Reverb Delay",   "//Reverb Level",        "//Effect Level",
-        "//Echo Mode"};
-    const std::string path = dir_ + "/" + name;
-    std::ofstream out(path, std::ios::binary);
-    for (int i = 0; i < 25; ++i) {
-      char line[64];
-      std::snprintf(line, sizeof line, "%02d:%03d%s\r\n", i + 1, values[i], kComments[i]);
-      out << line;
+    ParamFileValues file{};
+    for (std::size_t i = 0; i < file.size() && i < values.size(); ++i) {
+      file[i] = static_cast<std::uint8_t>(values[i]);
     }
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << ParamFileText(file);
     return path;
   }
 
