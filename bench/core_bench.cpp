@@ -6,18 +6,13 @@
 #include "link/commands.h"
 #include "link/frame.h"
 #include "params/param_table.h"
-#include "support/fake_port.h"
-#include "support/fake_prompts.h"
+#include "support/panel_rig.h"
 
 namespace orvane {
 namespace {
 
-struct Bench {
-  testing::FakePort port;
-  testing::FakePrompts prompts;
-  Panel p{port, prompts};
-  Bench() { LoadWindow(p); }
-};
+// A panel loaded as the program loads it, over the fake port.
+using Bench = testing::PanelRig;
 
 void BM_IdleTick(benchmark::State& state) {
   Bench b;

@@ -9,19 +9,14 @@
 #include "link/commands.h"
 #include "qt/com_port_map.h"
 #include "qt/panel_window.h"
-#include "support/fake_port.h"
-#include "support/fake_prompts.h"
+#include "support/panel_rig.h"
 
 namespace orvane {
 namespace {
 
-struct Bench {
-  testing::FakePort port;
-  testing::FakePrompts prompts;
-  Panel p{port, prompts};
+struct Bench : testing::PanelRig {
   PanelWindow* window = nullptr;
   Bench() {
-    LoadWindow(p);
     window = new PanelWindow(p);
     window->show();
     QApplication::processEvents();

@@ -14,70 +14,12 @@
 
 #include "device/frame_reader.h"
 #include "link/commands.h"
+#include "support/control_snapshot.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
 #include "ui/panel.h"
 
 namespace orvane {
-
-// Every control's observable state, by name; the window's own Enabled as
-// "Window".
-using PanelSnapshot = std::map<std::string, std::string>;
-
-inline std::string StateOf(const Control& c) {
-  std::string s = "caption=" + c.Caption + " back=" + std::to_string(c.BackColor) +
-                  " fore=" + std::to_string(c.ForeColor) + " enabled=" + std::to_string(c.Enabled) +
-                  " visible=" + std::to_string(c.Visible);
-  switch (c.Kind()) {
-    case ControlKind::Button:
-      s += " pic=" + std::to_string(static_cast<int>(static_cast<const Button&>(c).Pic));
-      break;
-    case ControlKind::CheckBox:
-      s += " value=" + std::to_string(static_cast<const CheckBox&>(c).Value());
-      break;
-    case ControlKind::OptionButton:
-      s += " value=" + std::to_string(static_cast<const OptionButton&>(c).Value());
-      break;
-    case ControlKind::SpinButton: {
-      const auto& b = static_cast<const SpinButton&>(c);
-      s += " value=" + std::to_string(b.Value()) + " min=" + std::to_string(b.Min) +
-           " max=" + std::to_string(b.Max);
-      break;
-    }
-    case ControlKind::Slider: {
-      const auto& b = static_cast<const Slider&>(c);
-      s += " value=" + std::to_string(b.Value()) + " min=" + std::to_string(b.Min()) +
-           " max=" + std::to_string(b.Max()) + " tip=" + b.ToolTipText;
-      break;
-    }
-    case ControlKind::ComboBox: {
-      const auto& b = static_cast<const ComboBox&>(c);
-      s += " index=" + std::to_string(b.ListIndex()) +
-           " entries=" + std::to_string(b.Entries().size());
-      break;
-    }
-    default:
-      break;
-  }
-  return s;
-}
-
-inline PanelSnapshot Snapshot(const MainWindow& w) {
-  PanelSnapshot snap;
-  for (const Control* c : w.AllControls()) snap[c->Name] = StateOf(*c);
-  snap["Window"] = std::to_string(w.Window.Enabled);
-  return snap;
-}
-
-// The names whose state differs between two snapshots.
-inline std::set<std::string> Changed(const PanelSnapshot& before, const PanelSnapshot& after) {
-  std::set<std::string> names;
-  for (const auto& [name, state] : after) {
-    auto it = before.find(name);
-    if (it == before.end() || it->second != state) names.insert(name);
-  }
-  return names;
-}
 
 class DeviceTest : public ::testing::Test {
  protected:

@@ -12,6 +12,7 @@
 
 #include "link/commands.h"
 #include "params/param_table.h"
+#include "support/control_snapshot.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
 
@@ -24,24 +25,11 @@ namespace {
   __builtin_trap();
 }
 
-std::string Snapshot(const MainWindow& w) {
-  std::string s;
-  for (const Control* c : w.AllControls()) {
-    if (c == &w.SaveMode) continue;  // blinks on its own
-    s += c->Name + c->Caption + std::to_string(c->BackColor) + (c->Enabled ? "e" : "d");
-    if (auto* sl = dynamic_cast<const Slider*>(c)) {
-      s += std::to_string(sl->Value()) + "/" + std::to_string(sl->Max());
-    } else if (auto* cb = dynamic_cast<const CheckBox*>(c)) {
-      s += std::to_string(cb->Value());
-    } else if (auto* o = dynamic_cast<const OptionButton*>(c)) {
-      s += o->Value() ? "1" : "0";
-    } else if (auto* sp = dynamic_cast<const SpinButton*>(c)) {
-      s += std::to_string(sp->Value());
-    } else if (auto* b = dynamic_cast<const Button*>(c)) {
-      s += std::to_string(static_cast<int>(b->Pic));
-    }
-  }
-  return s;
+// Every control but the Save button, which blinks on its own.
+PanelSnapshot StateWithoutSave(const MainWindow& w) {
+  PanelSnapshot snap = Snapshot(w);
+  snap.erase("SaveMode");
+  return snap;
 }
 
 void CheckRanges(const MainWindow& w) {
@@ -57,7 +45,7 @@ void CheckRanges(const MainWindow& w) {
 void TickAndCheck(Panel& p, testing::FakePort& port, testing::FakePrompts& prompts) {
   // A frame can only be read in a tick that starts with bytes waiting.
   const bool mayRead = !port.Rx.empty();
-  const std::string before = mayRead ? Snapshot(p.w) : std::string();
+  const PanelSnapshot before = mayRead ? StateWithoutSave(p.w) : PanelSnapshot();
   const std::size_t writes = port.Writes.size();
   const std::size_t messages = prompts.Messages.size();
   RunTick(p);
@@ -72,7 +60,7 @@ void TickAndCheck(Panel& p, testing::FakePort& port, testing::FakePrompts& promp
   if (replies > 1) Fail("more than one reply in a tick");
   if (replies == 1 && !port.Rx.empty()) Fail("bytes left after a reply");
   if (mayRead && rejected && prompts.Messages.size() == messages &&
-      port.Writes.size() == writes + 1 && Snapshot(p.w) != before) {
+      port.Writes.size() == writes + 1 && StateWithoutSave(p.w) != before) {
     Fail("a rejected frame changed the panel");
   }
   CheckRanges(p.w);

@@ -12,16 +12,10 @@
 #include "link/frame.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
+#include "support/panel_rig.h"  // Bytes, FrameOf
 #include "ui/panel.h"
 
 namespace orvane::testing {
-
-using Bytes = std::vector<std::uint8_t>;
-
-inline Bytes FrameOf(int param, int value) {
-  const auto f = BuildFrame(static_cast<std::uint8_t>(param), static_cast<std::uint8_t>(value));
-  return {f.begin(), f.end()};
-}
 
 class PanelTest : public ::testing::Test {
  protected:

@@ -12,50 +12,16 @@
 #include "params/param_table.h"
 #include "support/panel_rig.h"
 #include "ui/language.h"
+#include "support/control_snapshot.h"
 #include "ui/messages.h"
 #include "ui/selector.h"
 
 namespace orvane::testing {
 namespace {
 
-// What a person could see of every control, by name. Tooltips are left out:
-// the offline state does not reset them.
-std::map<std::string, std::string> Snapshot(const MainWindow& w) {
-  std::map<std::string, std::string> shot;
-  for (const Control* c : w.AllControls()) {
-    std::ostringstream s;
-    s << c->Caption << '|' << c->BackColor << '|' << c->Enabled << '|' << c->Visible;
-    switch (c->Kind()) {
-      case ControlKind::Button:
-        s << "|pic " << static_cast<int>(static_cast<const Button*>(c)->Pic);
-        break;
-      case ControlKind::CheckBox:
-        s << "|value " << static_cast<const CheckBox*>(c)->Value();
-        break;
-      case ControlKind::OptionButton:
-        s << "|value " << static_cast<const OptionButton*>(c)->Value();
-        break;
-      case ControlKind::SpinButton:
-        s << "|value " << static_cast<const SpinButton*>(c)->Value();
-        break;
-      case ControlKind::Slider: {
-        const auto* sl = static_cast<const Slider*>(c);
-        s << "|" << sl->Min() << ".." << sl->Max() << " at " << sl->Value();
-        break;
-      }
-      case ControlKind::ComboBox: {
-        const auto* cb = static_cast<const ComboBox*>(c);
-        s << "|" << cb->Entries().size() << " entries, index " << cb->ListIndex();
-        break;
-      }
-      default:
-        break;
-    }
-    shot[c->Name] = s.str();
-  }
-  shot["(window)"] = w.Window.Enabled ? "enabled" : "disabled";
-  return shot;
-}
+// What a person could see of every control. Tooltips are left out: the
+// offline state does not reset them.
+PanelSnapshot Shown(const MainWindow& w) { return Snapshot(w, /*withToolTips=*/false); }
 
 void ExpectSameControls(const std::map<std::string, std::string>& expected,
                         const std::map<std::string, std::string>& actual) {
@@ -151,13 +117,13 @@ TEST(OfflineDefaults, TheLoadLeavesThePanelAtItsDefaultsAndWritesNothing) {
 
 TEST(OfflineDefaults, FromAChangedOnlinePanelEveryControlReturnsAndNothingIsSent) {
   PanelRig fresh;
-  const auto defaults = Snapshot(fresh.p.w);
+  const auto defaults = Shown(fresh.p.w);
 
   PanelRig r;
   ChangeEverything(r);
   OffLineStatus(r.p);
   EXPECT_TRUE(r.port.Writes.empty());
-  ExpectSameControls(defaults, Snapshot(r.p.w));
+  ExpectSameControls(defaults, Shown(r.p.w));
   const LinkState& l = r.p.link;
   EXPECT_FALSE(l.CommandInFlight());
   EXPECT_EQ(l.TxRetries, 0);
@@ -174,11 +140,11 @@ TEST(OfflineDefaults, RunTwiceTheSecondRunChangesAndSendsNothing) {
   PanelRig r;
   ChangeEverything(r);
   OffLineStatus(r.p);
-  const auto once = Snapshot(r.p.w);
+  const auto once = Shown(r.p.w);
   const LinkState l1 = r.p.link;
   r.port.ClearRecords();
   OffLineStatus(r.p);
-  ExpectSameControls(once, Snapshot(r.p.w));
+  ExpectSameControls(once, Shown(r.p.w));
   EXPECT_TRUE(r.port.Log.empty());
   const LinkState& l2 = r.p.link;
   EXPECT_EQ(l2.TxFrame, l1.TxFrame);
