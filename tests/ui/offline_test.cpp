@@ -10,9 +10,9 @@
 #include <string>
 
 #include "params/param_table.h"
+#include "support/control_snapshot.h"
 #include "support/panel_rig.h"
 #include "ui/language.h"
-#include "support/control_snapshot.h"
 #include "ui/messages.h"
 #include "ui/selector.h"
 
