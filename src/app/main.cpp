@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   orvane::QtSerialPort port;
   orvane::QtPrompts prompts;
   orvane::Panel panel(port, prompts);
+  prompts.FollowLanguage([&panel] { return panel.Chinese(); });
   // The load may tell the user that there is no port before the window shows.
   orvane::LoadWindow(panel);
 

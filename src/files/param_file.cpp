@@ -23,17 +23,21 @@ namespace {
 inline constexpr const char* kSaveTitle = "保存文件";
 inline constexpr const char* kOpenTitle = "打开文件";
 inline constexpr const char* kDatFilter = "*.dat|*.dat";
+// A name typed without a suffix is saved as a .dat file, which the open dialog
+// lists again; "mysettings" alone would be a file that the *.dat filter hides.
+inline constexpr const char* kDatExt = "dat";
 inline constexpr int kFlagOverwritePrompt = 2;
 inline constexpr int kFlagFileMustExist = 0x1000;
 
-FileDialogRequest DialogRequest(Panel& p, const char* title, int flags) {
+FileDialogRequest DialogRequest(Panel& p, DialogUse use, const char* title, int flags) {
   FileDialogRequest r;
   r.fileName = "";
-  r.initDir = p.prompts.DialogFolder();
+  r.initDir = p.prompts.DialogFolder(use);
   r.filterIndex = 1;
   r.filter = kDatFilter;
   r.title = title;
   r.flags = flags;
+  if (use == DialogUse::Save) r.defaultExt = kDatExt;
   return r;
 }
 
@@ -121,7 +125,8 @@ std::uint8_t UploadValue(Panel& p, const UploadRow& row) {
 }  // namespace
 
 void MenuSaveFileClick(Panel& p) {
-  const std::string name = p.prompts.ShowSave(DialogRequest(p, kSaveTitle, kFlagOverwritePrompt));
+  const std::string name =
+      p.prompts.ShowSave(DialogRequest(p, DialogUse::Save, kSaveTitle, kFlagOverwritePrompt));
   if (!name.empty()) {
     p.w.Window.Enabled = false;
     // The controls are read after the dialog closed: the file holds what
@@ -132,7 +137,8 @@ void MenuSaveFileClick(Panel& p) {
 }
 
 void MenuOpenFileClick(Panel& p) {
-  const std::string name = p.prompts.ShowOpen(DialogRequest(p, kOpenTitle, kFlagFileMustExist));
+  const std::string name =
+      p.prompts.ShowOpen(DialogRequest(p, DialogUse::Open, kOpenTitle, kFlagFileMustExist));
   if (name.empty()) return;
   p.w.Window.Enabled = false;
 

@@ -1,9 +1,12 @@
 #include "qt/panel_look.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <algorithm>
 #include <cmath>
 
 #include "ui/main_window.h"
@@ -65,6 +68,67 @@ QFont PanelFont(const Font& f) {
   font.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
   font.setBold(f.bold);
   return font;
+}
+
+namespace {
+
+// Narrowing stops here: below it Latin text gets hard to read; smaller it is.
+constexpr int kNarrowestStretch = 70;
+// The ink of the glyphs that reach highest and lowest in both scripts.
+QRectF ReferenceInk(const QFontMetricsF& m) {
+  QRectF ink;
+  for (const char* glyph : {"国", "音", "量", "调", "M", "b", "d", "f", "g", "j", "p", "y"}) {
+    ink |= m.tightBoundingRect(QString::fromUtf8(glyph));
+  }
+  return ink;
+}
+
+void SetSmaller(QFont& font) {
+  font.setPixelSize(std::max(1, font.pixelSize() - 1));
+  font.setStretch(QFont::Unstretched);
+}
+
+}  // namespace
+
+CaptionSetting SetCaption(const QString& text, const QFont& font, const QRectF& box,
+                          Qt::Alignment align) {
+  QFont f = font;
+  if (f.pixelSize() <= 0) f.setPixelSize(std::max(1, QFontInfo(f).pixelSize()));
+  // Each round narrows or shrinks the font a step; a font of a pixel fits any box.
+  for (int round = 0; round < 200; ++round) {
+    const QFontMetricsF m(f);
+    const QRectF ink = m.tightBoundingRect(text);
+    if (ink.width() > box.width() && f.pixelSize() > 1) {
+      const int stretch = f.stretch() > 0 ? f.stretch() : 100;
+      if (stretch > kNarrowestStretch) {
+        const int narrower = static_cast<int>(stretch * box.width() / ink.width());
+        f.setStretch(std::clamp(narrower, kNarrowestStretch, stretch - 1));
+      } else {
+        SetSmaller(f);
+      }
+      continue;
+    }
+    if (ink.height() > box.height() && f.pixelSize() > 1) {
+      SetSmaller(f);
+      continue;
+    }
+    const QRectF ref = ReferenceInk(m);
+    double y = std::round(box.top() + (box.height() - ref.height()) / 2 - ref.top());
+    if (!ink.isEmpty()) {
+      while (y + ink.bottom() > box.bottom() && y + ink.top() - 1 >= box.top()) y -= 1;
+      while (y + ink.top() < box.top() && y + ink.bottom() + 1 <= box.bottom()) y += 1;
+    }
+    const double advance = m.horizontalAdvance(text);
+    double x = box.left();
+    if (align & Qt::AlignHCenter) x = std::round(box.center().x() - advance / 2);
+    if (align & Qt::AlignRight) x = std::round(box.right() - advance);
+    if (!ink.isEmpty()) {
+      while (x + ink.right() > box.right() && x + ink.left() - 1 >= box.left()) x -= 1;
+      while (x + ink.left() < box.left() && x + ink.right() + 1 <= box.right()) x += 1;
+    }
+    return {f, QPointF(x, y)};
+  }
+  return {f, box.bottomLeft()};
 }
 
 void DrawPicture(QPainter& painter, QPoint topLeft, Picture pic) {

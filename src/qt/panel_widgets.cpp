@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include "qt/panel_look.h"
 
@@ -34,6 +36,30 @@ void FaceButton::SetFocusMark(bool shown) {
   update();
 }
 
+QRect FaceButton::InkBox() const { return rect().adjusted(3, 3, -3, -3); }
+
+void FaceButton::DrawCaption(QPainter& painter) const {
+  if (text().isEmpty()) return;
+  const bool sunken = isDown() || isChecked();
+  // The emboss of a disabled caption lies a pixel right of and below it.
+  const QRectF box =
+      QRectF(InkBox()).adjusted(0, 0, -1, -1).translated(sunken ? 1 : 0, sunken ? 1 : 0);
+  const CaptionSetting set = SetCaption(text(), font(), box, Qt::AlignHCenter);
+  const QPalette& pal = palette();
+  painter.save();
+  painter.setFont(set.font);
+  if (isEnabled()) {
+    painter.setPen(pal.color(QPalette::Active, QPalette::ButtonText));
+  } else {
+    // Greyed and embossed, as a disabled button draws its caption.
+    painter.setPen(pal.color(QPalette::Light));
+    painter.drawText(set.baseline + QPointF(1, 1), text());
+    painter.setPen(pal.color(QPalette::Disabled, QPalette::ButtonText));
+  }
+  painter.drawText(set.baseline, text());
+  painter.restore();
+}
+
 void FaceButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QRect r = rect();
@@ -48,20 +74,7 @@ void FaceButton::paintEvent(QPaintEvent*) {
   }
 
   const QPalette& pal = palette();
-  if (!text().isEmpty()) {
-    p.setFont(font());
-    const QRect textRect = r.adjusted(2, 1, -2, -1).translated(shift);
-    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
-    if (isEnabled()) {
-      p.setPen(pal.color(QPalette::Active, QPalette::ButtonText));
-    } else {
-      // Greyed and embossed, as a disabled button draws its caption.
-      p.setPen(pal.color(QPalette::Light));
-      p.drawText(textRect.translated(1, 1), flags, text());
-      p.setPen(pal.color(QPalette::Disabled, QPalette::ButtonText));
-    }
-    p.drawText(textRect, flags, text());
-  }
+  DrawCaption(p);
 
   if (arrow_ != Arrow::None) {
     const QPoint c = r.center() + shift;
@@ -105,6 +118,87 @@ void FaceButton::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(3, 3, -4, -4));
   }
+}
+
+CaptionLabel::CaptionLabel(QWidget* parent) : QLabel(parent) {}
+
+QRect CaptionLabel::InkBox() const {
+  return frameWidth() > 0 ? contentsRect().adjusted(1, 1, -1, -1) : rect();
+}
+
+void CaptionLabel::DrawCaption(QPainter& painter) const {
+  if (text().isEmpty()) return;
+  const CaptionSetting set = SetCaption(text(), font(), QRectF(InkBox()), alignment());
+  painter.save();
+  painter.setFont(set.font);
+  painter.setPen(palette().color(foregroundRole()));
+  painter.drawText(set.baseline, text());
+  painter.restore();
+}
+
+void CaptionLabel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  drawFrame(&p);
+  DrawCaption(p);
+}
+
+namespace {
+
+// The style's box for a toggle's caption, within the widget.
+template <class T>
+QRect ToggleInkBox(const T& toggle, QStyle::SubElement contents) {
+  QStyleOptionButton opt;
+  opt.initFrom(&toggle);
+  opt.text = toggle.text();
+  return toggle.style()->subElementRect(contents, &opt, &toggle) & toggle.rect();
+}
+
+template <class T>
+void DrawToggleCaption(const T& toggle, QPainter& painter, const QRect& box) {
+  if (toggle.text().isEmpty()) return;
+  const CaptionSetting set = SetCaption(toggle.text(), toggle.font(), QRectF(box), Qt::AlignLeft);
+  painter.save();
+  painter.setFont(set.font);
+  painter.setPen(toggle.palette().color(toggle.foregroundRole()));
+  painter.drawText(set.baseline, toggle.text());
+  painter.restore();
+}
+
+// The style draws the indicator and the focus mark, with the caption left out.
+template <class T>
+void PaintToggle(T& toggle, QStyleOptionButton& opt, QStyle::ControlElement element) {
+  QStylePainter p(&toggle);
+  opt.text.clear();
+  p.drawControl(element, opt);
+  toggle.DrawCaption(p);
+}
+
+}  // namespace
+
+QRect CaptionCheckBox::InkBox() const { return ToggleInkBox(*this, QStyle::SE_CheckBoxContents); }
+
+void CaptionCheckBox::DrawCaption(QPainter& painter) const {
+  DrawToggleCaption(*this, painter, InkBox());
+}
+
+void CaptionCheckBox::paintEvent(QPaintEvent*) {
+  QStyleOptionButton opt;
+  initStyleOption(&opt);
+  PaintToggle(*this, opt, QStyle::CE_CheckBox);
+}
+
+QRect CaptionRadioButton::InkBox() const {
+  return ToggleInkBox(*this, QStyle::SE_RadioButtonContents);
+}
+
+void CaptionRadioButton::DrawCaption(QPainter& painter) const {
+  DrawToggleCaption(*this, painter, InkBox());
+}
+
+void CaptionRadioButton::paintEvent(QPaintEvent*) {
+  QStyleOptionButton opt;
+  initStyleOption(&opt);
+  PaintToggle(*this, opt, QStyle::CE_RadioButton);
 }
 
 SpinArrows::SpinArrows(QWidget* parent)

@@ -1,12 +1,16 @@
 // The few widgets the panel draws itself, so that they look the same on every
 // platform and style: the graphical command button whose back colour really
-// shows, the spin button's pair of arrows, the port list that refills itself
-// before it drops down, and the painted ground (the teal shape, the lines,
-// the picture of Image1). They hold what they show and nothing else.
+// shows, the label that keeps its caption inside its box, the spin button's
+// pair of arrows, the port list that refills itself before it drops down,
+// and the painted ground (the teal shape, the lines, the picture of Image1).
+// They hold what they show and nothing else.
 #pragma once
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QWidget>
 #include <functional>
 
@@ -29,6 +33,11 @@ class FaceButton : public QPushButton {
   void SetArrow(Arrow arrow);
   // Draws the focus mark while the widget this button is part of has the focus.
   void SetFocusMark(bool shown);
+  // The box the caption's ink keeps within: inside the bevel, a pixel clear of it.
+  QRect InkBox() const;
+  // Draws the caption as the button paints it (greyed and embossed while
+  // disabled), without clipping it to the button.
+  void DrawCaption(QPainter& painter) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -38,6 +47,48 @@ class FaceButton : public QPushButton {
   bool focusMark_ = false;
   Picture pic_ = Picture::None;
   Arrow arrow_ = Arrow::None;
+};
+
+// A label with a one-line caption set by SetCaption: its ink stays inside
+// the label, and a pixel clear of its border where it has one.
+class CaptionLabel : public QLabel {
+  Q_OBJECT
+
+ public:
+  explicit CaptionLabel(QWidget* parent = nullptr);
+  // The box the caption's ink keeps within, in the label's coordinates.
+  QRect InkBox() const;
+  // Draws the caption as the label paints it, without clipping it to the label.
+  void DrawCaption(QPainter& painter) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// A check box and an option button whose caption is set by SetCaption, the
+// indicator drawn by the style as usual.
+class CaptionCheckBox : public QCheckBox {
+  Q_OBJECT
+
+ public:
+  explicit CaptionCheckBox(QWidget* parent = nullptr) : QCheckBox(parent) {}
+  QRect InkBox() const;
+  void DrawCaption(QPainter& painter) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+class CaptionRadioButton : public QRadioButton {
+  Q_OBJECT
+
+ public:
+  explicit CaptionRadioButton(QWidget* parent = nullptr) : QRadioButton(parent) {}
+  QRect InkBox() const;
+  void DrawCaption(QPainter& painter) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // A vertical spin button: an up arrow over a down arrow, each repeating while

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -152,12 +151,11 @@ class WidgetView : public ControlView {
 
 class LabelView : public WidgetView {
  public:
-  LabelView(const Label& l, QWidget* parent) : LabelView(l, new QLabel(parent)) {}
+  LabelView(const Label& l, QWidget* parent) : LabelView(l, new CaptionLabel(parent)) {}
 
  private:
   LabelView(const Label& l, QLabel* label) : WidgetView(l, label), label_(label), model_(l) {
     label_->setTextFormat(Qt::PlainText);
-    label_->setWordWrap(true);
     label_->setMargin(0);
     label_->setIndent(0);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -165,11 +163,9 @@ class LabelView : public WidgetView {
 
  protected:
   void Apply(const QPalette& pal) override {
-    const bool moved = ApplyCommon();
-    const bool fontChanged = ApplyFont();
-    const bool captionChanged = CaptionChanged();
-    if (captionChanged) label_->setText(Q(Caption()));
-    if (moved || fontChanged || captionChanged) FitCaption();
+    ApplyCommon();
+    ApplyFont();
+    if (CaptionChanged()) label_->setText(Q(Caption()));
     const bool colors = Changed(fore_, model_.ForeColor) | Changed(back_, model_.BackColor) |
                         Changed(transparent_, model_.Transparent);
     if (colors) {
@@ -190,21 +186,6 @@ class LabelView : public WidgetView {
   }
 
  private:
-  // A caption too wide for a label one line high is narrowed to fit rather
-  // than wrapped out of sight: the stand-in Song faces set Latin text wider
-  // than the window's own face does.
-  void FitCaption() {
-    QFont font = PanelFont(model_.TextFont);
-    const QFontMetrics metrics(font);
-    const int room = PixelRect(model_).width() - 2;
-    const int needed = metrics.horizontalAdvance(label_->text());
-    const bool oneLine = PixelRect(model_).height() < 2 * metrics.lineSpacing();
-    if (oneLine && needed > room && room > 0) {
-      font.setStretch(std::max(60, 100 * room / needed));
-    }
-    label_->setFont(font);
-  }
-
   QLabel* label_;
   const Label& model_;
   Color fore_ = 0, back_ = 0;
@@ -637,11 +618,11 @@ PanelWindow::PanelWindow(Panel& panel, QWidget* parent)
         view = std::make_unique<ButtonView>(static_cast<Button&>(*c), ground_, after);
         break;
       case ControlKind::CheckBox:
-        view = std::make_unique<ToggleView<CheckBox, QCheckBox>>(static_cast<CheckBox&>(*c),
-                                                                 ground_, after);
+        view = std::make_unique<ToggleView<CheckBox, CaptionCheckBox>>(static_cast<CheckBox&>(*c),
+                                                                       ground_, after);
         break;
       case ControlKind::OptionButton:
-        view = std::make_unique<ToggleView<OptionButton, QRadioButton>>(
+        view = std::make_unique<ToggleView<OptionButton, CaptionRadioButton>>(
             static_cast<OptionButton&>(*c), ground_, after);
         break;
       case ControlKind::SpinButton:

@@ -16,7 +16,12 @@ struct FileDialogRequest {
   std::string filter;  // "*.dat|*.dat": pairs of shown text and pattern
   std::string title;   // the dialog's title
   int flags = 0;       // 2: confirm overwrite; 0x1000: file must exist
+  // Added (after a dot) to a name typed without a suffix of its own; "" adds nothing.
+  std::string defaultExt;
 };
+
+// What a dialog's folder is for: a save needs to write there, an open only to read.
+enum class DialogUse { Open, Save };
 
 class Prompts {
  public:
@@ -26,8 +31,8 @@ class Prompts {
   // ShowSave / ShowOpen: modal; return the chosen file name, "" on cancel.
   virtual std::string ShowSave(const FileDialogRequest& request) = 0;
   virtual std::string ShowOpen(const FileDialogRequest& request) = 0;
-  // The folder where the file dialogs open.
-  virtual std::string DialogFolder() = 0;
+  // The folder where a file dialog for `use` opens.
+  virtual std::string DialogFolder(DialogUse use) = 0;
   // Ends the program once the current event has returned.
   virtual void EndProgram() = 0;
 };

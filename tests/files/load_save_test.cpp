@@ -70,6 +70,11 @@ TEST(FileDialogs, AreAskedForWithTheirTitlesFilterFolderAndFlagsInBothLanguages)
     EXPECT_EQ(r.prompts.Dialogs[0].flags, 2);
     EXPECT_EQ(r.prompts.Dialogs[1].title, "打开文件");
     EXPECT_EQ(r.prompts.Dialogs[1].flags, 4096);
+    // A name typed without a suffix is saved as .dat; the open dialog takes names as typed.
+    EXPECT_EQ(r.prompts.Dialogs[0].defaultExt, "dat");
+    EXPECT_EQ(r.prompts.Dialogs[1].defaultExt, "");
+    // The save asks for a folder it may write to, the open for one it may read.
+    EXPECT_EQ(r.prompts.FolderUses, (std::vector<DialogUse>{DialogUse::Save, DialogUse::Open}));
     // Cancelled: nothing written, shown or changed.
     EXPECT_TRUE(std::filesystem::is_empty(r.folder.Path()));
     EXPECT_TRUE(r.prompts.Messages.empty());

@@ -19,6 +19,7 @@ class FakePrompts : public Prompts {
   std::vector<FileDialogRequest> Dialogs;
   std::string NextFileName;  // what the next dialog returns ("" = cancel)
   std::string Folder = "/tmp";
+  std::vector<DialogUse> FolderUses;  // what each DialogFolder call was for
   bool Ended = false;
   // Runs while a message box is "open", as the nested event loop would.
   std::function<void()> WhileMessageOpen;
@@ -35,7 +36,10 @@ class FakePrompts : public Prompts {
     Dialogs.push_back(r);
     return NextFileName;
   }
-  std::string DialogFolder() override { return Folder; }
+  std::string DialogFolder(DialogUse use) override {
+    FolderUses.push_back(use);
+    return Folder;
+  }
   void EndProgram() override { Ended = true; }
 };
 
