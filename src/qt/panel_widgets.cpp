@@ -1,9 +1,13 @@
 #include "qt/panel_widgets.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QRegion>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 #include <QStylePainter>
 
 #include "qt/panel_look.h"
@@ -28,11 +32,6 @@ void FaceButton::SetPicture(Picture pic) {
 
 void FaceButton::SetArrow(Arrow arrow) {
   arrow_ = arrow;
-  update();
-}
-
-void FaceButton::SetFocusMark(bool shown) {
-  focusMark_ = shown;
   update();
 }
 
@@ -112,11 +111,6 @@ void FaceButton::paintEvent(QPaintEvent*) {
   } else {
     frame(outer, light, shadow);
     frame(inner, mid, dark);
-  }
-  if ((hasFocus() || focusMark_) && width() > 8 && height() > 8) {
-    p.setPen(QPen(pal.color(QPalette::ButtonText), 1, Qt::DotLine));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(3, 3, -4, -4));
   }
 }
 
@@ -224,10 +218,6 @@ void SpinArrows::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-void SpinArrows::focusInEvent(QFocusEvent*) { up_->SetFocusMark(true); }
-
-void SpinArrows::focusOutEvent(QFocusEvent*) { up_->SetFocusMark(false); }
-
 void SpinArrows::SetRepeatInterval(int ms) {
   for (FaceButton* b : {up_, down_}) b->setAutoRepeatInterval(ms);
 }
@@ -238,10 +228,128 @@ void SpinArrows::resizeEvent(QResizeEvent*) {
   down_->setGeometry(0, upHeight, width(), height() - upHeight);
 }
 
+PagingSlider::PagingSlider(QWidget* parent) : QSlider(Qt::Vertical, parent) {
+  connect(this, &QAbstractSlider::actionTriggered, this, [this] { StopAtPointer(); });
+}
+
+QRect PagingSlider::HandleRect() const {
+  QStyleOptionSlider opt;
+  initStyleOption(&opt);
+  return style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+}
+
+int PagingSlider::ValueAt(int y) const {
+  QStyleOptionSlider opt;
+  initStyleOption(&opt);
+  const QRect groove =
+      style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
+  const int length = HandleRect().height();
+  return QStyle::sliderValueFromPosition(minimum(), maximum(), y - groove.top() - length / 2,
+                                         groove.height() - length, opt.upsideDown);
+}
+
+void PagingSlider::mousePressEvent(QMouseEvent* event) {
+  const int y = event->position().toPoint().y();
+  const QRect handle = HandleRect();
+  if (event->button() != Qt::LeftButton || (y >= handle.top() && y <= handle.bottom())) {
+    QSlider::mousePressEvent(event);
+    return;
+  }
+  event->accept();
+  target_ = ValueAt(y);
+  if (target_ == sliderPosition()) return;
+  paging_ = true;
+  const SliderAction toward = target_ > sliderPosition() ? SliderPageStepAdd : SliderPageStepSub;
+  // The first page at once, the next after the usual pause of a held button.
+  setRepeatAction(toward);
+  triggerAction(toward);
+}
+
+void PagingSlider::mouseMoveEvent(QMouseEvent* event) {
+  if (!paging_) {
+    QSlider::mouseMoveEvent(event);
+    return;
+  }
+  event->accept();
+  target_ = ValueAt(event->position().toPoint().y());
+}
+
+void PagingSlider::mouseReleaseEvent(QMouseEvent* event) {
+  if (!paging_) {
+    QSlider::mouseReleaseEvent(event);
+    return;
+  }
+  event->accept();
+  paging_ = false;
+  setRepeatAction(SliderNoAction);
+}
+
+void PagingSlider::StopAtPointer() {
+  if (!paging_) return;
+  const bool reached = repeatAction() == SliderPageStepAdd ? sliderPosition() >= target_
+                                                           : sliderPosition() <= target_;
+  if (reached) setRepeatAction(SliderNoAction);
+}
+
 void PortList::showPopup() {
   if (BeforePopup) BeforePopup();
   // The refill may have found nothing (the user has been told) or disabled the list.
   if (count() > 0 && isEnabled()) QComboBox::showPopup();
+}
+
+FocusFrame::FocusFrame(QWidget* ground) : QWidget(ground) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFocusPolicy(Qt::NoFocus);
+  hide();
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { Follow(now); });
+}
+
+void FocusFrame::Follow(QWidget* focused) {
+  if (target_) target_->removeEventFilter(this);
+  target_ = focused && focused->parentWidget() == parentWidget() ? focused : nullptr;
+  if (!target_) {
+    hide();
+    return;
+  }
+  target_->installEventFilter(this);
+  Place();
+}
+
+void FocusFrame::Place() {
+  if (!target_ || !target_->isVisible()) {
+    hide();
+    return;
+  }
+  setGeometry(target_->geometry().adjusted(-kReach, -kReach, kReach, kReach));
+  raise();
+  show();
+  update();
+}
+
+bool FocusFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == target_) {
+    switch (event->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Show:
+      case QEvent::Hide:
+        Place();
+        break;
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void FocusFrame::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QRect r = rect();
+  // A black edge, then two pixels of yellow, then the control untouched.
+  const QRegion ring = QRegion(r).subtracted(QRegion(r.adjusted(kReach, kReach, -kReach, -kReach)));
+  p.setClipRegion(ring);
+  p.fillRect(r, Outer());
+  p.fillRect(r.adjusted(1, 1, -1, -1), Inner());
 }
 
 LineWidget::LineWidget(QWidget* parent) : QWidget(parent) {

@@ -1,16 +1,20 @@
 // The few widgets the panel draws itself, so that they look the same on every
 // platform and style: the graphical command button whose back colour really
 // shows, the label that keeps its caption inside its box, the spin button's
-// pair of arrows, the port list that refills itself before it drops down,
-// and the painted ground (the teal shape, the lines, the picture of Image1).
-// They hold what they show and nothing else.
+// pair of arrows, the slider that pages from anywhere above or below its
+// thumb, the port list that refills itself before it drops down, the frame
+// that shows where the keyboard focus is, and the painted ground (the teal
+// shape, the lines, the picture of Image1). They hold what they show and
+// nothing else.
 #pragma once
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QWidget>
 #include <functional>
 
@@ -31,8 +35,6 @@ class FaceButton : public QPushButton {
   void SetPicture(Picture pic);
   Picture Pic() const { return pic_; }
   void SetArrow(Arrow arrow);
-  // Draws the focus mark while the widget this button is part of has the focus.
-  void SetFocusMark(bool shown);
   // The box the caption's ink keeps within: inside the bevel, a pixel clear of it.
   QRect InkBox() const;
   // Draws the caption as the button paints it (greyed and embossed while
@@ -44,7 +46,6 @@ class FaceButton : public QPushButton {
 
  private:
   QColor face_;
-  bool focusMark_ = false;
   Picture pic_ = Picture::None;
   Arrow arrow_ = Arrow::None;
 };
@@ -105,12 +106,35 @@ class SpinArrows : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   FaceButton* up_;
   FaceButton* down_;
+};
+
+// A vertical slider on which a press anywhere above or below the thumb, not
+// only on the narrow groove, pages toward the pointer, and holding the button
+// pages on until the thumb reaches the pointer. A press on the thumb, or
+// beside it at its height, is the style's own (a drag, or nothing).
+class PagingSlider : public QSlider {
+  Q_OBJECT
+
+ public:
+  explicit PagingSlider(QWidget* parent = nullptr);
+  // The value under the point `y` of the slider.
+  int ValueAt(int y) const;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QRect HandleRect() const;
+  // Stops the repeat once the thumb has reached the value under the pointer.
+  void StopAtPointer();
+  bool paging_ = false;
+  int target_ = 0;
 };
 
 // A drop-down list that asks to be refilled each time it is about to drop.
@@ -121,6 +145,32 @@ class PortList : public QComboBox {
   explicit PortList(QWidget* parent = nullptr) : QComboBox(parent) {}
   std::function<void()> BeforePopup;
   void showPopup() override;
+};
+
+// The frame around the control of its parent that has the keyboard focus:
+// drawn outside the control, over its neighbours, in colours that stand out
+// on the teal ground, the red and grey buttons and the dark value labels. It
+// moves nothing and takes no input; it follows the focus by itself and hides
+// while no control of its parent has it.
+class FocusFrame : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit FocusFrame(QWidget* ground);
+  // Pixels the frame reaches out from the control, and its colours.
+  static constexpr int kReach = 3;
+  static QColor Inner() { return QColor(255, 255, 0); }
+  static QColor Outer() { return QColor(0, 0, 0); }
+  QWidget* Target() const { return target_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Follow(QWidget* focused);
+  void Place();
+  QPointer<QWidget> target_;
 };
 
 // A straight line between two points of its own area.

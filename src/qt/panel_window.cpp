@@ -300,7 +300,7 @@ class SpinView : public WidgetView {
 class SliderView : public WidgetView {
  public:
   SliderView(Slider& s, QWidget* parent, const AfterEvent& after)
-      : SliderView(s, new QSlider(Qt::Vertical, parent), after) {}
+      : SliderView(s, new PagingSlider(parent), after) {}
 
  private:
   SliderView(Slider& s, QSlider* slider, AfterEvent after)
@@ -698,6 +698,8 @@ PanelWindow::PanelWindow(Panel& panel, QWidget* parent)
       previous = m->Widget();
     }
   }
+
+  new FocusFrame(ground_);  // last: it lies over every control
 
   runTimer_.setInterval(kTickMs);
   runTimer_.setTimerType(Qt::PreciseTimer);

@@ -1,12 +1,14 @@
 // The window for a person at the keyboard or with a screen reader: Tab
-// walks the rows of the panel in reading order, every control that takes
-// the focus has a spoken name in the language shown, and the spin buttons
-// answer the arrow keys.
+// walks the rows of the panel in reading order, the control with the focus
+// is framed plainly, every control that takes the focus has a spoken name
+// in the language shown, and the spin buttons answer the arrow keys.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QMenuBar>
 #include <QSlider>
 #include <QTest>
 #include <string>
@@ -94,6 +96,43 @@ TEST_F(KeyboardTest, TabWalksTheRowsTopToBottomEachLeftToRight) {
   EXPECT_EQ(walked, expected);
   EXPECT_EQ(QApplication::focusWidget(), window->WidgetOf(panel.w.MusicSelect[5]))
       << "Tab after the last control comes round to the first";
+}
+
+TEST_F(KeyboardTest, TheControlWithTheFocusIsFramedInBothLanguagesAndNothingMoves) {
+  window->activateWindow();
+  QWidget* ground = window->Ground();
+  auto* frame = ground->findChild<FocusFrame*>();
+  ASSERT_NE(frame, nullptr);
+  auto places = [ground, frame] {
+    std::vector<QRect> out;
+    for (QWidget* w : ground->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (w != frame) out.push_back(w->geometry());
+    }
+    return out;
+  };
+  const std::vector<QRect> before = places();
+  for (bool english : {false, true}) {
+    if (english) window->ActionOf(panel.w.MenuChineseEnglish)->trigger();
+    for (QWidget* w : Focusable()) {
+      if (!w->isEnabled()) continue;
+      w->setFocus(Qt::TabFocusReason);
+      ASSERT_EQ(QApplication::focusWidget(), w) << w->objectName().toStdString();
+      ASSERT_TRUE(frame->isVisible()) << w->objectName().toStdString();
+      const int reach = FocusFrame::kReach;
+      EXPECT_EQ(frame->geometry(), w->geometry().adjusted(-reach, -reach, reach, reach));
+      // On the screen: the yellow ring on all four sides of the control, over its neighbours.
+      const QImage shown = ground->grab(frame->geometry()).toImage();
+      const QRect g = w->geometry().translated(-frame->geometry().topLeft());
+      for (QPoint at :
+           {QPoint(g.left() - 2, g.center().y()), QPoint(g.right() + 2, g.center().y()),
+            QPoint(g.center().x(), g.top() - 2), QPoint(g.center().x(), g.bottom() + 2)}) {
+        EXPECT_EQ(shown.pixelColor(at), FocusFrame::Inner()) << w->objectName().toStdString();
+      }
+    }
+  }
+  EXPECT_EQ(places(), before) << "the frame moves no control";
+  window->menuBar()->setFocus();
+  EXPECT_FALSE(frame->isVisible()) << "no frame while no control of the panel has the focus";
 }
 
 TEST_F(KeyboardTest, SpinButtonTakesTheFocusAndAnswersTheArrowKeys) {

@@ -199,6 +199,37 @@ INSTANTIATE_TEST_SUITE_P(Keys, SliderKeyTest,
                                            KeyCase{"Home", Qt::Key_Home, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Beside the thumb, not on the five-pixel groove: a click above or below it
+// pages toward the click, and a held button pages on until the thumb
+// reaches the pointer.
+TEST_F(PanelWindowTest, AClickBesideTheGrooveAboveOrBelowTheThumbPagesAndHoldingRepeats) {
+  auto* slider = qobject_cast<PagingSlider*>(window->WidgetOf(panel.w.EchoDelay));
+  ASSERT_NE(slider, nullptr);
+  const int start = panel.w.EchoDelay.Value();
+  const int besides = slider->width() - 3;  // over the tick marks
+  QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(besides, ThumbCentre(slider).y() + 30));
+  EXPECT_EQ(panel.w.EchoDelay.Value(), start + slider->pageStep()) << "below: towards Max";
+  QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(1, ThumbCentre(slider).y() - 30));
+  EXPECT_EQ(panel.w.EchoDelay.Value(), start) << "above: towards Min";
+  EXPECT_EQ(qobject_cast<QLabel*>(window->WidgetOf(panel.w.EchoDelayDisplay))->text(),
+            QString::number(250 - start))
+      << "each page is a person's scroll";
+
+  const QPoint far(besides, ThumbCentre(slider).y() + 60);
+  const int target = slider->ValueAt(far.y());
+  ASSERT_GT(target, start + 3 * slider->pageStep());
+  QTest::mousePress(slider, Qt::LeftButton, {}, far);
+  // A bound on the wait, not a measurement: the repeat starts after half a second.
+  for (int i = 0; i < 100 && panel.w.EchoDelay.Value() < target; ++i) QTest::qWait(50);
+  QTest::qWait(200);
+  const int held = panel.w.EchoDelay.Value();
+  QTest::mouseRelease(slider, Qt::LeftButton, {}, far);
+  EXPECT_GE(held, target);
+  EXPECT_LT(held, target + slider->pageStep()) << "the paging stops at the pointer";
+  QTest::qWait(150);
+  EXPECT_EQ(panel.w.EchoDelay.Value(), held) << "released: no more pages";
+}
+
 TEST_F(PanelWindowTest, ClickingASelectorButtonPaintsItRedInModelAndWidget) {
   FaceButton* b = Widget<FaceButton>(panel.w.EchoMode[2]);
   QTest::mouseClick(b, Qt::LeftButton);
