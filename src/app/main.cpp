@@ -1,17 +1,32 @@
-// orvane-panel: the control panel. Takes no command line.
+// orvane-panel: the control panel. Its command line is --help and --version
+// (Qt's own options pass through to Qt); everything else is in the window.
 //
-// A request to end from outside (SIGTERM at logout, SIGINT, SIGHUP) closes
-// the window as the user would, so the unit hears the sign-off frame.
+// Decisions:
+//  - --help and --version are answered before Qt starts, so they work where
+//    there is no display at all (over ssh, in a script).
+//  - Without a display Qt would abort with a page about reinstalling the
+//    program; the panel says in one line that there is no display to open
+//    the window on and ends with status 1. Qt's messages while it starts are
+//    held back until it has started, and dropped when it could not.
+//  - A request to end from outside (SIGTERM at logout, SIGINT, SIGHUP) closes
+//    the window as the user would, so the unit hears the sign-off frame.
 #include <unistd.h>
 
 #include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "link/commands.h"
+#include "qt/app_identity.h"
 #include "qt/panel_window.h"
 #include "qt/qt_prompts.h"
 #include "qt/qt_serial_port.h"
+#include "qt/screen_fit.h"
 
 namespace {
 
@@ -37,17 +52,86 @@ void CloseOnSignals(QWidget& window) {
   for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &sa, nullptr);
 }
 
+constexpr char kUsage[] =
+    "Usage: orvane-panel [--help | --version]\n"
+    "\n"
+    "The control panel of the Orvane-C karaoke effects processor, on a serial line at\n"
+    "28800 baud. Everything is done in its window; it keeps no settings.\n"
+    "\n"
+    "  -h, --help     print this help and exit\n"
+    "  -v, --version  print the version and exit\n"
+    "\n"
+    "The port list shows COM 1 to COM 16: the links COM1 to COM16 in\n"
+    "$XDG_RUNTIME_DIR/orvane-ports/ first, then the serial devices of the system.\n"
+    "Qt's own options (-platform, -display, -style, ...) are passed on to Qt.\n"
+    "See orvane-panel(1).\n";
+
+// The answer to --help or --version, or nothing when the window is to open.
+std::optional<int> AnswerCommandLine(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (!std::strcmp(argv[i], "--version") || !std::strcmp(argv[i], "-v")) {
+      std::printf("orvane-panel %s\n", orvane::AppVersion().toUtf8().constData());
+      return 0;
+    }
+  }
+  return std::nullopt;
+}
+
+// Qt's messages while it connects to the display.
+struct HeldMessage {
+  QtMsgType type;
+  QString text;
+};
+std::vector<HeldMessage> heldMessages;
+
+std::string NoDisplayDetail() {
+  const QByteArray display = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY");
+  if (display.isEmpty() && wayland.isEmpty()) return "DISPLAY and WAYLAND_DISPLAY are unset";
+  for (const HeldMessage& m : heldMessages) {
+    if (m.text.contains(QLatin1String("connect to display"))) return m.text.toStdString();
+  }
+  return "DISPLAY is '" + display.toStdString() + "', WAYLAND_DISPLAY is '" +
+         wayland.toStdString() + "'";
+}
+
+void HoldWhileStarting(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type != QtFatalMsg) {
+    heldMessages.push_back({type, text});
+    return;
+  }
+  // Qt could not open the display (its plugin fails and it aborts next).
+  std::fprintf(stderr, "orvane-panel: no display to open the window on (%s)\n",
+               NoDisplayDetail().c_str());
+  std::fflush(stderr);
+  _exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::optional<int> answered = AnswerCommandLine(argc, argv)) return *answered;
+  // The command line as given: QApplication takes its own options out of argv.
+  std::vector<char*> given(argv, argv + argc + 1);
+
+  const QtMessageHandler standard = qInstallMessageHandler(HoldWhileStarting);
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("orvane-panel"));
-  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.orvane.panel"));
+  qInstallMessageHandler(standard);
+  for (const HeldMessage& m : heldMessages) {
+    qt_message_output(m.type, QMessageLogContext(), m.text);
+  }
+  heldMessages.clear();
+  orvane::SetUpApplication();
 
   orvane::QtSerialPort port;
   orvane::QtPrompts prompts;
   orvane::Panel panel(port, prompts);
   prompts.FollowLanguage([&panel] { return panel.Chinese(); });
+  // Before anything shows: a window too large for the screen starts the program again smaller.
+  orvane::RestartToFit(panel.w, given.data());
   // The load may tell the user that there is no port before the window shows.
   orvane::LoadWindow(panel);
 

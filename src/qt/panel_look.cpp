@@ -5,7 +5,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <algorithm>
 #include <cmath>
 
@@ -186,42 +185,6 @@ void DrawLogo(QPainter& painter, const QRect& area) {
   painter.setPen(Qt::white);
   painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Orvane"));
   painter.restore();
-}
-
-namespace {
-
-QPixmap IconPixmap(int size) {
-  QPixmap pix(size, size);
-  pix.fill(Qt::transparent);
-  QPainter p(&pix);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(size / 64.0, size / 64.0);
-  QPainterPath tile;
-  tile.addRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
-  p.fillPath(tile, QColor(0, 128, 128));
-  p.setPen(QPen(Qt::white, 3));
-  p.drawPath(tile);
-  // Three faders with their knobs at different heights.
-  const struct {
-    double x, knob;
-    QColor color;
-  } faders[] = {{18, 40, QColor(0, 255, 0)}, {32, 22, QColor(255, 0, 0)}, {46, 32, Qt::white}};
-  for (const auto& f : faders) {
-    p.setPen(QPen(QColor(0, 40, 40), 4, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(f.x, 12), QPointF(f.x, 52));
-    p.setPen(QPen(Qt::black, 1.5));
-    p.setBrush(f.color);
-    p.drawRoundedRect(QRectF(f.x - 6, f.knob - 4, 12, 8), 2, 2);
-  }
-  return pix;
-}
-
-}  // namespace
-
-QIcon PanelIcon() {
-  QIcon icon;
-  for (int size : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(IconPixmap(size));
-  return icon;
 }
 
 }  // namespace orvane

@@ -1,8 +1,7 @@
 // How the panel model's looks become Qt's: its colours (RGB values and the
 // system colours, which follow the desktop's palette), its Song typeface,
-// its twips, and the pictures the program draws for itself (the pitch-centre
-// signs, the picture of Image1, the window icon), and how a caption is set
-// in its box.
+// its twips, the pictures the program draws for itself (the pitch-centre
+// signs, the picture of Image1), and how a caption is set in its box.
 //
 // Decisions:
 //  - Font sizes are set in pixels (points at 96 dpi), not in points: the
@@ -26,7 +25,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QIcon>
 #include <QPalette>
 #include <QPointF>
 #include <QRect>
@@ -68,8 +66,5 @@ void DrawPicture(QPainter& painter, QPoint topLeft, Picture pic);
 
 // The picture of Image1: the product name, lettered.
 void DrawLogo(QPainter& painter, const QRect& area);
-
-// The window icon, drawn at the usual icon sizes.
-QIcon PanelIcon();
 
 }  // namespace orvane

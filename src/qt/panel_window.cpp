@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "link/commands.h"
+#include "qt/app_identity.h"
 #include "qt/panel_look.h"
 #include "qt/panel_widgets.h"
 
