@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build dir and checks what a user would install: the programs,
-# the menu entry, the icons, the AppStream entry, and the dependencies a fresh machine needs to
-# run the panel (Qt 6 widgets and serial port, a CJK font). Every fault found is listed; the exit
-# status is non-zero when there is one.
+# the menu entry, the icons, the AppStream entry, a manual page for every program, the copyright
+# file and the changelog, the dependencies a fresh machine needs to run the panel (Qt 6 widgets
+# and serial port, a CJK font, Qt's translations), and lintian's verdict: no error and no warning
+# (the information tags it leaves are named in docs/packaging.md). Every fault found is listed;
+# the exit status is non-zero when there is one.
 #
 #   scripts/check-package.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
 
 build=$(cd "${1:-build}" && pwd)
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
 app_id=io.github.orvane.panel
 
 faults=0
@@ -16,7 +19,7 @@ fault() {
   faults=$((faults + 1))
 }
 
-for tool in cpack dpkg-deb desktop-file-validate appstreamcli readelf; do
+for tool in cpack dpkg-deb desktop-file-validate appstreamcli readelf lintian; do
   if ! command -v "$tool" >/dev/null; then
     echo "check-package: $tool is missing (scripts/install-deps.sh installs it)" >&2
     exit 2
@@ -59,15 +62,29 @@ done
 if [ -x "$build/orvane-sim" ]; then
   wanted+=(/usr/bin/orvane-sim)
 fi
+# Every manual page of the source, in the section its name ends in; the copyright file and the
+# changelog, where Debian looks for them.
+for page in "$source_dir"/packaging/man/*.[1-9]; do
+  [ -e "$page" ] || continue
+  name=$(basename "$page")
+  wanted+=("/usr/share/man/man${name##*.}/$name.gz")
+done
+wanted+=(/usr/share/doc/orvane-panel/copyright /usr/share/doc/orvane-panel/changelog.gz)
 for f in "${wanted[@]}"; do
   grep -qxF "$f" "$work/contents" || fault "the package lacks $f"
 done
+# Every program gets its manual page, whoever adds the program.
+while read -r prog; do
+  grep -qxF "/usr/share/man/man1/$(basename "$prog").1.gz" "$work/contents" ||
+    fault "$prog has no manual page (packaging/man/$(basename "$prog").1)"
+done < <(grep '^/usr/bin/.' "$work/contents")
 
 # --- control fields ---
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = orvane-panel ] || fault "Package is '$(field Package)', not orvane-panel"
 [ "$(field Section)" = sound ] || fault "Section is '$(field Section)', not sound"
-[ -n "$(field Maintainer)" ] || fault "Maintainer is empty"
+[[ "$(field Maintainer)" =~ ^[^\<\>@]+\ \<[^\ \<\>@]+@[^\ \<\>@]+\.[^\ \<\>@]+\>$ ]] ||
+  fault "Maintainer is '$(field Maintainer)', not \"Name <address>\""
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ "$(field Version)" = "$version" ] || fault "Version is '$(field Version)', project is '$version'"
 
@@ -88,6 +105,8 @@ if ! depends_on libqt6serialport6; then
       "cannot name libqt6serialport6; this becomes a fault once the panel opens ports" >&2
   fi
 fi
+depends_on qt6-translations-l10n ||
+  fault "Depends does not name qt6-translations-l10n (the Chinese OK and Cancel buttons)"
 # The window font: a dependency line made only of CJK font packages.
 grep -qE '^fonts-(noto-cjk|arphic-uming)( *\| *fonts-(noto-cjk|arphic-uming))*$' "$work/depends" ||
   fault "Depends names no CJK font (fonts-noto-cjk | fonts-arphic-uming)"
@@ -103,6 +122,24 @@ if [ -f "$desktop" ]; then
   [ -x "$root/usr/bin/$exec_prog" ] || fault "the desktop entry runs '$exec_prog', not in usr/bin"
   icon=$(sed -n 's/^Icon=//p' "$desktop")
   [ "$icon" = orvane-panel ] || fault "the desktop entry names icon '$icon', not orvane-panel"
+  # Qt names the window class after the program (its application name): docks match it here.
+  wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+  [ "$wm_class" = "$exec_prog" ] ||
+    fault "the desktop entry's StartupWMClass is '$wm_class', not the window class '$exec_prog'"
+fi
+
+# The licence: LICENSE in the source, named in the copyright file and in the AppStream entry.
+copyright=$root/usr/share/doc/orvane-panel/copyright
+licence=$(sed -n 's/^License: *//p' "$copyright" 2>/dev/null | head -n 1)
+[ -n "$licence" ] || fault "the copyright file names no licence"
+[ -f "$source_dir/LICENSE" ] || fault "the source has no LICENSE"
+grep -q "<project_license>$licence</project_license>" \
+  "$root/usr/share/metainfo/$app_id.metainfo.xml" 2>/dev/null ||
+  fault "the AppStream entry does not name the licence '$licence'"
+changelog=$root/usr/share/doc/orvane-panel/changelog.gz
+if [ -f "$changelog" ]; then
+  top=$(gzip -dc "$changelog" | sed -n '1s/^orvane-panel (\([^)]*\)).*/\1/p')
+  [ "$top" = "$version" ] || fault "the changelog's latest entry is '$top', the package '$version'"
 fi
 
 metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
@@ -122,6 +159,13 @@ for s in "${sizes[@]}"; do
     awk '{print ($1*16777216+$2*65536+$3*256+$4), ($5*16777216+$6*65536+$7*256+$8)}')
   [ "$w" = "$s" ] && [ "$h" = "$s" ] || fault "the ${s}x${s} icon is ${w}x${h}"
 done
+
+# Debian's own checks. (Run as root, lintian says it had rather not be; that is no fault.)
+lintian_status=0
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
+  lintian_status=$?
+grep -v 'running with root privileges is not recommended' "$work/lintian.log" >&2 || true
+[ "$lintian_status" -eq 0 ] || fault "lintian reports errors or warnings (listed above)"
 
 if [ "$faults" -ne 0 ]; then
   echo "check-package: $faults fault(s) in $deb" >&2
