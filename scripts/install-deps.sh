@@ -28,6 +28,14 @@ fi
 echo "Installing: ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    # No sudo (a fresh Debian whose root has a password, a machine you do not run): root has
+    # to install them once; after that building and running need no root.
+    echo "install-deps: these packages are missing and installing them needs root, but there is" >&2
+    echo "no sudo. As root (su -), run:" >&2
+    echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
   sudo="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive

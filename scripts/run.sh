@@ -2,10 +2,13 @@
 # Starts the panel, with the simulated unit beside it unless a real unit is named.
 #   make run                         the panel and the simulated unit
 #   make run SIM_ARGS="--random-changes 3"   options for the simulated unit
-#   make run DEVICE=/dev/ttyUSB0     a real unit on that device, as COM 1
+#   make run DEVICE=/dev/ttyUSB0     a real unit on that device, as COM 1, while the panel runs
 #   ORVANE_NO_SIM=1 make run         the panel alone, with the ports as they are
 # The simulated unit watches this process, which becomes the panel at the exec, and ends with
 # it. Its monitor goes to $build/orvane-sim.log.
+# With DEVICE, the COM1 link is made for this run only: when the panel ends, the links folder
+# is as it was before (no link, or the one that was there), so a later plain `make run` finds
+# the simulated unit, not the device, as COM 1.
 set -euo pipefail
 build=${1:-build}
 
@@ -17,9 +20,35 @@ if [[ -n "${DEVICE:-}" ]]; then
     exit 1
   fi
   mkdir -p -m 0700 "$links"
-  ln -sfn "$(readlink -f "$DEVICE")" "$links/COM1"
-  rm -f "$links/COM1.owner"  # the link is yours now, not a simulated unit's
-  echo "run: COM 1 -> $DEVICE"
+  link="$links/COM1"
+  target=$(readlink -f "$DEVICE")
+  before=""
+  if [[ -L "$link" ]]; then before=$(readlink "$link"); fi
+  owner_before=""
+  if [[ -f "$link.owner" ]]; then owner_before=$(cat "$link.owner"); fi
+  ln -sfn "$target" "$link"
+  rm -f "$link.owner" # the link is yours now, not a simulated unit's
+  echo "run: COM 1 -> $DEVICE while the panel runs"
+  put_back() {
+    # Only our own link is undone: someone may have changed it meanwhile.
+    [[ "$(readlink "$link" 2>/dev/null)" == "$target" ]] || return 0
+    if [[ -n "$before" ]]; then
+      ln -sfn "$before" "$link"
+      if [[ -n "$owner_before" ]]; then printf '%s\n' "$owner_before" >"$link.owner"; fi
+    else
+      rm -f "$link"
+    fi
+  }
+  "$build/orvane-panel" &
+  panel=$!
+  # Ctrl+C, a logout or a kill of this script close the panel as the user would (it signs off).
+  trap 'kill -TERM "$panel" 2>/dev/null || true' TERM INT HUP
+  status=0
+  while kill -0 "$panel" 2>/dev/null; do
+    if wait "$panel"; then status=0; else status=$?; fi
+  done
+  put_back
+  exit "$status"
 elif [[ -x "$build/orvane-sim" && "${ORVANE_NO_SIM:-}" != 1 ]]; then
   log="$build/orvane-sim.log"
   # shellcheck disable=SC2086
