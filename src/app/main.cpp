@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "link/commands.h"
-#include "qt/app_identity.h"
-#include "qt/panel_window.h"
-#include "qt/qt_prompts.h"
-#include "qt/qt_serial_port.h"
-#include "qt/screen_fit.h"
+#include "serial/qt_serial_port.h"
+#include "session/session.h"
+#include "window/app_identity.h"
+#include "window/panel_window.h"
+#include "window/qt_prompts.h"
+#include "window/screen_fit.h"
 
 namespace {
 

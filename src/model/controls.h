@@ -1,0 +1,303 @@
+// The controls of the panel as plain state, with the event rules of the
+// window toolkit that the panel's behaviour depends on:
+//  - setting a slider's Value or Max from code clamps to the range and raises
+//    nothing; only the user's moves raise Scroll;
+//  - setting a check box's or option button's Value from code raises Click
+//    when the value changes; choosing one option clears the others of its pair;
+//  - setting a spin button's Value from code raises its Change when the value
+//    changes;
+//  - selecting a list entry from code raises the list's Click;
+//  - captions, colours, positions, pictures, Enabled and Visible raise nothing.
+// The User* entry points are what the window calls for a person's action;
+// they do nothing while the control or its window is disabled.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+// Colours as the window stores them: 0x00BBGGRR for RGB values, and the
+// system colours as flagged indices, resolved by the view.
+using Color = std::uint32_t;
+constexpr Color Rgb(int r, int g, int b) {
+  return static_cast<Color>(r) | (static_cast<Color>(g) << 8) | (static_cast<Color>(b) << 16);
+}
+inline constexpr Color kSystemColorFlag = 0x80000000u;
+inline constexpr Color kButtonFace = kSystemColorFlag | 15;
+inline constexpr Color kMenuText = kSystemColorFlag | 7;
+inline constexpr Color kHighlightText = kSystemColorFlag | 14;
+inline constexpr Color kWindowText = kSystemColorFlag | 8;
+inline constexpr Color kRed = Rgb(255, 0, 0);
+inline constexpr Color kGreen = Rgb(0, 255, 0);
+inline constexpr Color kTeal = Rgb(0, 128, 128);
+inline constexpr Color kBlack = Rgb(0, 0, 0);
+inline constexpr Color kWhite = Rgb(255, 255, 255);
+constexpr bool IsSystemColor(Color c) { return (c & kSystemColorFlag) != 0; }
+constexpr int RedOf(Color c) { return c & 0xFF; }
+constexpr int GreenOf(Color c) { return (c >> 8) & 0xFF; }
+constexpr int BlueOf(Color c) { return (c >> 16) & 0xFF; }
+
+// Pictures of the image list, as a button's Picture. Compared by handle.
+enum class Picture : std::uint8_t { None = 0, PitchPY = 1, PitchPG = 2 };
+
+enum class Align : std::uint8_t { Left, Center };
+
+enum class ControlKind : std::uint8_t {
+  Label,
+  Button,
+  CheckBox,
+  OptionButton,
+  SpinButton,
+  Slider,
+  ComboBox,
+  Line,
+  Shape,
+  PictureBox,
+  MenuItem,
+};
+
+struct Font {
+  double points = 9.0;  // 0: the toolkit's default
+  bool bold = false;
+};
+
+// Whether the whole window takes input; every control asks it.
+struct WindowState {
+  bool Enabled = true;
+};
+
+class Control {
+ public:
+  explicit Control(ControlKind kind) : kind_(kind) {}
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+  virtual ~Control() = default;
+
+  ControlKind Kind() const { return kind_; }
+  // Whether a person can act on the control now.
+  bool Interactive() const {
+    return Enabled && Visible && (window_ == nullptr || window_->Enabled);
+  }
+  void AttachWindow(const WindowState* window) { window_ = window; }
+
+  std::string Name;
+  std::string Caption;
+  Color BackColor = kButtonFace;
+  Color ForeColor = kWindowText;
+  bool Enabled = true;
+  bool Visible = true;
+  int Left = 0, Top = 0, Width = 0, Height = 0;  // twips
+  Font TextFont;
+  Align Alignment = Align::Center;
+  bool Border = false;
+  bool Transparent = false;
+  // What a screen reader says: the caption of SpokenBy names the control
+  // (its own caption when null), the caption of DescribedBy describes it.
+  // Both point at labels, so they follow the language switch.
+  const Control* SpokenBy = nullptr;
+  const Control* DescribedBy = nullptr;
+
+ private:
+  ControlKind kind_;
+  const WindowState* window_ = nullptr;
+};
+
+// A caption as a screen reader should say it: without the blanks and the
+// colon that set a heading off on the screen.
+std::string Spoken(const std::string& caption);
+// The spoken name and description of a control (see SpokenBy, DescribedBy).
+// A button that shows only a picture (the pitch centre) is named by its sign.
+std::string SpokenName(const Control& c);
+std::string SpokenDescription(const Control& c);
+
+class Label : public Control {
+ public:
+  Label() : Control(ControlKind::Label) {}
+};
+
+// A graphical command button: its back colour and picture show.
+class Button : public Control {
+ public:
+  Button() : Control(ControlKind::Button) {}
+  Picture Pic = Picture::None;
+  std::function<void()> OnClick;
+  void UserClick() {
+    if (Interactive() && OnClick) OnClick();
+  }
+};
+
+class CheckBox : public Control {
+ public:
+  CheckBox() : Control(ControlKind::CheckBox) {}
+  int Value() const { return value_; }
+  // Raises Click when the value changes.
+  void SetValue(int v) {
+    v = v != 0 ? 1 : 0;
+    if (v == value_) return;
+    value_ = v;
+    if (OnClick) OnClick();
+  }
+  void UserClick() {
+    if (Interactive()) SetValue(value_ == 0 ? 1 : 0);
+  }
+  std::function<void()> OnClick;
+
+ private:
+  int value_ = 0;
+};
+
+class OptionButton : public Control {
+ public:
+  OptionButton() : Control(ControlKind::OptionButton) {}
+  bool Value() const { return value_; }
+  // Choosing an option clears the others of its group and raises its Click;
+  // choosing the chosen one raises nothing. Clearing raises nothing.
+  void SetValue(bool v);
+  void UserClick() {
+    if (Interactive()) SetValue(true);
+  }
+  void JoinGroup(std::vector<OptionButton*> group) { group_ = std::move(group); }
+  std::function<void()> OnClick;
+
+ private:
+  bool value_ = false;
+  std::vector<OptionButton*> group_;
+};
+
+class SpinButton : public Control {
+ public:
+  SpinButton() : Control(ControlKind::SpinButton) {}
+  int Value() const { return value_; }
+  int Min = 0, Max = 100;
+  int RepeatDelayMs = 100;
+  // Clamps to Min..Max; raises Change when the value changes.
+  void SetValue(int v) {
+    v = v < Min ? Min : (v > Max ? Max : v);
+    if (v == value_) return;
+    value_ = v;
+    if (OnChange) OnChange();
+  }
+  // Sets the value as the unit reports it, even below Min, raising Change
+  // when it changes (the caller disables the control around it).
+  void SetReportedValue(int v) {
+    if (v == value_) return;
+    value_ = v;
+    if (OnChange) OnChange();
+  }
+  void UserUp() {
+    if (Interactive()) SetValue(value_ + 1);
+  }
+  void UserDown() {
+    if (Interactive() && value_ > Min) SetValue(value_ - 1);
+  }
+  std::function<void()> OnChange;
+
+ private:
+  int value_ = 0;
+};
+
+// A vertical slider: Min at the top end, Max at the bottom end.
+class Slider : public Control {
+ public:
+  Slider() : Control(ControlKind::Slider) {}
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  int Value() const { return value_; }
+  std::string ToolTipText;
+  // From code: clamps to the range, raises nothing.
+  void SetValue(int v) { value_ = Clamp(v); }
+  void SetMin(int v) {
+    min_ = v;
+    value_ = Clamp(value_);
+  }
+  void SetMax(int v) {
+    max_ = v;
+    value_ = Clamp(value_);
+  }
+  // A person moved the thumb (drag, track click, keys): raises Scroll.
+  void UserScroll(int v) {
+    if (!Interactive()) return;
+    value_ = Clamp(v);
+    if (OnScroll) OnScroll();
+  }
+  std::function<void()> OnScroll;
+
+ private:
+  int Clamp(int v) const { return v < min_ ? min_ : (v > max_ ? max_ : v); }
+  int min_ = 0, max_ = 10, value_ = 0;
+};
+
+// A drop-down list whose text is always one of its entries.
+class ComboBox : public Control {
+ public:
+  ComboBox() : Control(ControlKind::ComboBox) {}
+  struct Entry {
+    std::string Text;
+    std::string ToolTip;
+  };
+  const std::vector<Entry>& Entries() const { return entries_; }
+  int ListIndex() const { return index_; }
+  std::string Text() const {
+    return index_ >= 0 && index_ < static_cast<int>(entries_.size()) ? entries_[index_].Text : "";
+  }
+  void Clear() {
+    entries_.clear();
+    index_ = -1;
+  }
+  void AddItem(std::string text, std::string tooltip = {}) {
+    entries_.push_back({std::move(text), std::move(tooltip)});
+  }
+  // Selecting an entry, from code or by a person, raises Click.
+  void Select(int index) {
+    if (index < 0 || index >= static_cast<int>(entries_.size())) return;
+    index_ = index;
+    if (OnClick) OnClick();
+  }
+  void UserSelect(int index) {
+    if (Interactive()) Select(index);
+  }
+  // A person opened the list; the handler refills it before it shows.
+  void UserDropDown() {
+    if (Interactive() && OnDropDown) OnDropDown();
+  }
+  std::function<void()> OnClick;
+  std::function<void()> OnDropDown;
+
+ private:
+  std::vector<Entry> entries_;
+  int index_ = -1;
+};
+
+class Line : public Control {
+ public:
+  Line() : Control(ControlKind::Line) {}
+  int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+  int BorderWidth = 2;
+};
+
+class Shape : public Control {
+ public:
+  Shape() : Control(ControlKind::Shape) {}
+  Color FillColor = kTeal;
+  Color BorderColor = kHighlightText;
+  int BorderWidth = 2;
+};
+
+class PictureBox : public Control {
+ public:
+  PictureBox() : Control(ControlKind::PictureBox) {}
+};
+
+class MenuItem : public Control {
+ public:
+  MenuItem() : Control(ControlKind::MenuItem) {}
+  std::function<void()> OnClick;
+  void UserClick() {
+    if (Interactive() && OnClick) OnClick();
+  }
+};
+
+}  // namespace orvane

@@ -1,0 +1,401 @@
+#include "window/panel_widgets.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPolygon>
+#include <QRegion>
+#include <QStyleOptionButton>
+#include <QStyleOptionSlider>
+#include <QStylePainter>
+
+#include "window/panel_look.h"
+
+namespace orvane {
+
+FaceButton::FaceButton(QWidget* parent) : QPushButton(parent) {
+  face_ = palette().color(QPalette::Button);
+}
+
+void FaceButton::SetFace(const QColor& face) {
+  if (face == face_) return;
+  face_ = face;
+  update();
+}
+
+void FaceButton::SetPicture(Picture pic) {
+  if (pic == pic_) return;
+  pic_ = pic;
+  update();
+}
+
+void FaceButton::SetArrow(Arrow arrow) {
+  arrow_ = arrow;
+  update();
+}
+
+QRect FaceButton::InkBox() const { return rect().adjusted(3, 3, -3, -3); }
+
+void FaceButton::DrawCaption(QPainter& painter) const {
+  if (text().isEmpty()) return;
+  const bool sunken = isDown() || isChecked();
+  // The emboss of a disabled caption lies a pixel right of and below it.
+  const QRectF box =
+      QRectF(InkBox()).adjusted(0, 0, -1, -1).translated(sunken ? 1 : 0, sunken ? 1 : 0);
+  const CaptionSetting set = SetCaption(text(), font(), box, Qt::AlignHCenter);
+  const QPalette& pal = palette();
+  painter.save();
+  painter.setFont(set.font);
+  if (isEnabled()) {
+    painter.setPen(pal.color(QPalette::Active, QPalette::ButtonText));
+  } else {
+    // Greyed and embossed, as a disabled button draws its caption.
+    painter.setPen(pal.color(QPalette::Light));
+    painter.drawText(set.baseline + QPointF(1, 1), text());
+    painter.setPen(pal.color(QPalette::Disabled, QPalette::ButtonText));
+  }
+  painter.drawText(set.baseline, text());
+  painter.restore();
+}
+
+void FaceButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const bool sunken = isDown() || isChecked();
+  const QPoint shift = sunken ? QPoint(1, 1) : QPoint(0, 0);
+  p.fillRect(rect(), face_);
+  if (pic_ != Picture::None) {
+    DrawPicture(
+        p, QPoint((width() - kPitchPictureWidth) / 2, (height() - kPitchPictureHeight) / 2) + shift,
+        pic_);
+  }
+  DrawCaption(p);
+  if (arrow_ != Arrow::None) PaintArrow(p, shift);
+  PaintBevel(p, sunken);
+}
+
+void FaceButton::PaintArrow(QPainter& p, QPoint shift) {
+  const QPalette& pal = palette();
+  const QPoint c = rect().center() + shift;
+  const int half = qMax(2, qMin(width() / 4, height() / 3));
+  QPolygon tri;
+  if (arrow_ == Arrow::Up) {
+    tri << QPoint(c.x() - half, c.y() + half / 2) << QPoint(c.x() + half, c.y() + half / 2)
+        << QPoint(c.x(), c.y() - half / 2 - 1);
+  } else {
+    tri << QPoint(c.x() - half, c.y() - half / 2) << QPoint(c.x() + half, c.y() - half / 2)
+        << QPoint(c.x(), c.y() + half / 2 + 1);
+  }
+  p.setPen(Qt::NoPen);
+  p.setBrush(isEnabled() ? pal.color(QPalette::Active, QPalette::ButtonText)
+                         : pal.color(QPalette::Disabled, QPalette::ButtonText));
+  p.drawPolygon(tri);
+}
+
+// A two-pixel bevel: raised at rest, sunk while pressed.
+void FaceButton::PaintBevel(QPainter& p, bool sunken) {
+  const QPalette& pal = palette();
+  const QColor light = pal.color(QPalette::Light), mid = pal.color(QPalette::Mid),
+               dark = pal.color(QPalette::Dark), shadow = pal.color(QPalette::Shadow);
+  auto frame = [&p](const QRect& f, const QColor& topLeft, const QColor& bottomRight) {
+    p.setPen(topLeft);
+    p.drawLine(f.topLeft(), f.topRight());
+    p.drawLine(f.topLeft(), f.bottomLeft());
+    p.setPen(bottomRight);
+    p.drawLine(f.bottomLeft(), f.bottomRight());
+    p.drawLine(f.topRight(), f.bottomRight());
+  };
+  const QRect outer = rect().adjusted(0, 0, -1, -1);
+  const QRect inner = outer.adjusted(1, 1, -1, -1);
+  if (sunken) {
+    frame(outer, shadow, light);
+    frame(inner, dark, mid);
+  } else {
+    frame(outer, light, shadow);
+    frame(inner, mid, dark);
+  }
+}
+
+CaptionLabel::CaptionLabel(QWidget* parent) : QLabel(parent) {}
+
+QRect CaptionLabel::InkBox() const {
+  return frameWidth() > 0 ? contentsRect().adjusted(1, 1, -1, -1) : rect();
+}
+
+void CaptionLabel::DrawCaption(QPainter& painter) const {
+  if (text().isEmpty()) return;
+  const CaptionSetting set = SetCaption(text(), font(), QRectF(InkBox()), alignment());
+  painter.save();
+  painter.setFont(set.font);
+  painter.setPen(palette().color(foregroundRole()));
+  painter.drawText(set.baseline, text());
+  painter.restore();
+}
+
+void CaptionLabel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  drawFrame(&p);
+  DrawCaption(p);
+}
+
+namespace {
+
+// The style's box for a toggle's caption, within the widget.
+template <class T>
+QRect ToggleInkBox(const T& toggle, QStyle::SubElement contents) {
+  QStyleOptionButton opt;
+  opt.initFrom(&toggle);
+  opt.text = toggle.text();
+  return toggle.style()->subElementRect(contents, &opt, &toggle) & toggle.rect();
+}
+
+template <class T>
+void DrawToggleCaption(const T& toggle, QPainter& painter, const QRect& box) {
+  if (toggle.text().isEmpty()) return;
+  const CaptionSetting set = SetCaption(toggle.text(), toggle.font(), QRectF(box), Qt::AlignLeft);
+  painter.save();
+  painter.setFont(set.font);
+  painter.setPen(toggle.palette().color(toggle.foregroundRole()));
+  painter.drawText(set.baseline, toggle.text());
+  painter.restore();
+}
+
+// The style draws the indicator and the focus mark, with the caption left out.
+template <class T>
+void PaintToggle(T& toggle, QStyleOptionButton& opt, QStyle::ControlElement element) {
+  QStylePainter p(&toggle);
+  opt.text.clear();
+  p.drawControl(element, opt);
+  toggle.DrawCaption(p);
+}
+
+}  // namespace
+
+QRect CaptionCheckBox::InkBox() const { return ToggleInkBox(*this, QStyle::SE_CheckBoxContents); }
+
+void CaptionCheckBox::DrawCaption(QPainter& painter) const {
+  DrawToggleCaption(*this, painter, InkBox());
+}
+
+void CaptionCheckBox::paintEvent(QPaintEvent*) {
+  QStyleOptionButton opt;
+  initStyleOption(&opt);
+  PaintToggle(*this, opt, QStyle::CE_CheckBox);
+}
+
+QRect CaptionRadioButton::InkBox() const {
+  return ToggleInkBox(*this, QStyle::SE_RadioButtonContents);
+}
+
+void CaptionRadioButton::DrawCaption(QPainter& painter) const {
+  DrawToggleCaption(*this, painter, InkBox());
+}
+
+void CaptionRadioButton::paintEvent(QPaintEvent*) {
+  QStyleOptionButton opt;
+  initStyleOption(&opt);
+  PaintToggle(*this, opt, QStyle::CE_RadioButton);
+}
+
+SpinArrows::SpinArrows(QWidget* parent)
+    : QWidget(parent), up_(new FaceButton(this)), down_(new FaceButton(this)) {
+  up_->SetArrow(FaceButton::Arrow::Up);
+  down_->SetArrow(FaceButton::Arrow::Down);
+  for (FaceButton* b : {up_, down_}) {
+    b->setAutoRepeat(true);
+    b->setFocusPolicy(Qt::NoFocus);
+  }
+  up_->setAccessibleName(QStringLiteral("▲"));
+  down_->setAccessibleName(QStringLiteral("▼"));
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void SpinArrows::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Up) {
+    up_->click();
+  } else if (event->key() == Qt::Key_Down) {
+    down_->click();
+  } else {
+    QWidget::keyPressEvent(event);
+  }
+}
+
+void SpinArrows::SetRepeatInterval(int ms) {
+  for (FaceButton* b : {up_, down_}) b->setAutoRepeatInterval(ms);
+}
+
+void SpinArrows::resizeEvent(QResizeEvent*) {
+  const int upHeight = height() / 2;
+  up_->setGeometry(0, 0, width(), upHeight);
+  down_->setGeometry(0, upHeight, width(), height() - upHeight);
+}
+
+PagingSlider::PagingSlider(QWidget* parent) : QSlider(Qt::Vertical, parent) {
+  connect(this, &QAbstractSlider::actionTriggered, this, [this] { StopAtPointer(); });
+}
+
+QRect PagingSlider::HandleRect() const {
+  QStyleOptionSlider opt;
+  initStyleOption(&opt);
+  return style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+}
+
+int PagingSlider::ValueAt(int y) const {
+  QStyleOptionSlider opt;
+  initStyleOption(&opt);
+  const QRect groove =
+      style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
+  const int length = HandleRect().height();
+  return QStyle::sliderValueFromPosition(minimum(), maximum(), y - groove.top() - length / 2,
+                                         groove.height() - length, opt.upsideDown);
+}
+
+void PagingSlider::mousePressEvent(QMouseEvent* event) {
+  const int y = event->position().toPoint().y();
+  const QRect handle = HandleRect();
+  if (event->button() != Qt::LeftButton || (y >= handle.top() && y <= handle.bottom())) {
+    QSlider::mousePressEvent(event);
+    return;
+  }
+  event->accept();
+  target_ = ValueAt(y);
+  if (target_ == sliderPosition()) return;
+  paging_ = true;
+  const SliderAction toward = target_ > sliderPosition() ? SliderPageStepAdd : SliderPageStepSub;
+  // The first page at once, the next after the usual pause of a held button.
+  setRepeatAction(toward);
+  triggerAction(toward);
+}
+
+void PagingSlider::mouseMoveEvent(QMouseEvent* event) {
+  if (!paging_) {
+    QSlider::mouseMoveEvent(event);
+    return;
+  }
+  event->accept();
+  target_ = ValueAt(event->position().toPoint().y());
+}
+
+void PagingSlider::mouseReleaseEvent(QMouseEvent* event) {
+  if (!paging_) {
+    QSlider::mouseReleaseEvent(event);
+    return;
+  }
+  event->accept();
+  paging_ = false;
+  setRepeatAction(SliderNoAction);
+}
+
+void PagingSlider::StopAtPointer() {
+  if (!paging_) return;
+  const bool reached = repeatAction() == SliderPageStepAdd ? sliderPosition() >= target_
+                                                           : sliderPosition() <= target_;
+  if (reached) setRepeatAction(SliderNoAction);
+}
+
+void PortList::showPopup() {
+  if (BeforePopup) BeforePopup();
+  // The refill may have found nothing (the user has been told) or disabled the list.
+  if (count() > 0 && isEnabled()) QComboBox::showPopup();
+}
+
+FocusFrame::FocusFrame(QWidget* ground) : QWidget(ground) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFocusPolicy(Qt::NoFocus);
+  hide();
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { Follow(now); });
+}
+
+void FocusFrame::Follow(QWidget* focused) {
+  if (target_) target_->removeEventFilter(this);
+  target_ = focused && focused->parentWidget() == parentWidget() ? focused : nullptr;
+  if (!target_) {
+    hide();
+    return;
+  }
+  target_->installEventFilter(this);
+  Place();
+}
+
+void FocusFrame::Place() {
+  if (!target_ || !target_->isVisible()) {
+    hide();
+    return;
+  }
+  setGeometry(target_->geometry().adjusted(-kReach, -kReach, kReach, kReach));
+  raise();
+  show();
+  update();
+}
+
+bool FocusFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == target_) {
+    switch (event->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Show:
+      case QEvent::Hide:
+        Place();
+        break;
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void FocusFrame::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QRect r = rect();
+  // A black edge, then two pixels of yellow, then the control untouched.
+  const QRegion ring = QRegion(r).subtracted(QRegion(r.adjusted(kReach, kReach, -kReach, -kReach)));
+  p.setClipRegion(ring);
+  p.fillRect(r, Outer());
+  p.fillRect(r.adjusted(1, 1, -1, -1), Inner());
+}
+
+LineWidget::LineWidget(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void LineWidget::SetLine(QPoint from, QPoint to, int width, const QColor& color) {
+  from_ = from;
+  to_ = to;
+  width_ = width;
+  color_ = color;
+  update();
+}
+
+void LineWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(QPen(color_, width_, Qt::SolidLine, Qt::SquareCap));
+  p.drawLine(from_, to_);
+}
+
+ShapeWidget::ShapeWidget(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ShapeWidget::SetColors(const QColor& fill, const QColor& border, int borderWidth) {
+  fill_ = fill;
+  border_ = border;
+  borderWidth_ = borderWidth;
+  update();
+}
+
+void ShapeWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), border_);
+  p.fillRect(rect().adjusted(borderWidth_, borderWidth_, -borderWidth_, -borderWidth_), fill_);
+}
+
+LogoWidget::LogoWidget(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void LogoWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  DrawLogo(p, rect());
+}
+
+}  // namespace orvane

@@ -1,0 +1,222 @@
+#include "window/qt_prompts.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLayout>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QShowEvent>
+#include <QStandardPaths>
+#include <QTranslator>
+#include <algorithm>
+
+#ifndef ORVANE_INSTALL_PREFIX
+#define ORVANE_INSTALL_PREFIX "/usr/local"
+#endif
+
+namespace orvane {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The window the prompt belongs to: the active one, else the panel's.
+QWidget* Owner() {
+  if (QWidget* w = QApplication::activeWindow()) return w;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible() && w->inherits("QMainWindow")) return w;
+  }
+  return nullptr;
+}
+
+// A message box as wide as its caption and its longest line need. Qt sizes
+// the box when it is shown and again on every layout request; the minimum
+// width given to the text beforehand holds through each of those.
+class PanelMessageBox : public QMessageBox {
+ public:
+  PanelMessageBox(const QString& caption, const QString& text, QWidget* owner)
+      : QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner) {
+    setTextFormat(Qt::PlainText);
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+      label->setWordWrap(false);
+      const QFontMetrics metrics(label->font());
+      int widest = 0;
+      for (const QString& line : text().split(QLatin1Char('\n'))) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+      }
+      // Everything of the box's width that is not the text: margins, spacing.
+      label->setMinimumWidth(0);
+      layout()->activate();
+      const int besides = layout()->totalMinimumSize().width() - label->minimumSizeHint().width();
+      label->setMinimumWidth(
+          std::max(widest + 1, QtPrompts::CaptionWidth(windowTitle()) - std::max(0, besides)));
+    }
+    QMessageBox::showEvent(event);
+  }
+};
+
+}  // namespace
+
+QtPrompts::QtPrompts() = default;
+QtPrompts::~QtPrompts() {
+  if (qtChineseInstalled_) QCoreApplication::removeTranslator(qtChinese_.get());
+}
+
+void QtPrompts::FollowLanguage(std::function<bool()> chinese) { chinese_ = std::move(chinese); }
+
+void QtPrompts::UseLanguage() {
+  const bool chinese = chinese_ && chinese_();
+  if (chinese && !qtChineseTried_) {
+    qtChineseTried_ = true;
+    qtChinese_ = std::make_unique<QTranslator>();
+    qtChineseLoaded_ = qtChinese_->load(QStringLiteral("qtbase_zh_CN"),
+                                        QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+  }
+  if (chinese && qtChineseLoaded_ && !qtChineseInstalled_) {
+    qtChineseInstalled_ = QCoreApplication::installTranslator(qtChinese_.get());
+  } else if (!chinese && qtChineseInstalled_) {
+    QCoreApplication::removeTranslator(qtChinese_.get());
+    qtChineseInstalled_ = false;
+  }
+}
+
+void QtPrompts::MessageBox(const std::string& text, const std::string& caption) {
+  UseLanguage();
+  QString body = Q(text);
+  body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  PanelMessageBox box(Q(caption), body, Owner());
+  box.exec();
+}
+
+std::string QtPrompts::RunFileDialog(const FileDialogRequest& r, bool save) {
+  UseLanguage();
+  QFileDialog dialog(Owner(), Q(r.title), Q(r.initDir));
+  const QStringList filters = QtPrompts::NameFilters(r.filter);
+  // The list of file types shows each entry's text as the panel gives it ("*.dat"); Qt would
+  // add the patterns after it in brackets.
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+  dialog.setNameFilters(filters);
+  if (r.filterIndex >= 1 && r.filterIndex <= filters.size()) {
+    dialog.selectNameFilter(filters.at(r.filterIndex - 1));
+  }
+  if (save) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, (r.flags & 0x2) == 0);
+  } else {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode((r.flags & 0x1000) != 0 ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  }
+  // Qt adds the suffix before it asks whether to replace a file, so the
+  // question is about the file that will really be written.
+  dialog.setDefaultSuffix(Q(r.defaultExt));
+  if (!r.fileName.empty()) dialog.selectFile(Q(r.fileName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  const QString chosen = dialog.selectedFiles().constFirst();
+  lastFolder_ = QFileInfo(chosen).absolutePath();
+  return chosen.toStdString();
+}
+
+std::string QtPrompts::ShowSave(const FileDialogRequest& request) {
+  return RunFileDialog(request, true);
+}
+
+std::string QtPrompts::ShowOpen(const FileDialogRequest& request) {
+  return RunFileDialog(request, false);
+}
+
+QStringList QtPrompts::NameFilters(const std::string& filter) {
+  const QStringList parts = Q(filter).split(QLatin1Char('|'));
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString& p : patterns) p = p.trimmed();
+    out << QStringLiteral("%1 (%2)").arg(parts.at(i), patterns.join(QLatin1Char(' ')));
+  }
+  if (out.isEmpty()) out << QStringLiteral("* (*)");
+  return out;
+}
+
+namespace {
+
+bool Usable(const QString& dir, DialogUse use) {
+  if (dir.isEmpty()) return false;
+  const QFileInfo info(dir);
+  if (!info.isDir() || !info.isExecutable()) return false;
+  return use == DialogUse::Save ? info.isWritable() : info.isReadable();
+}
+
+// `dir` is `root` or lies inside it; both canonical.
+bool Within(const QString& dir, const QString& root) {
+  if (root.isEmpty()) return false;
+  if (root == QLatin1String("/")) return dir == root;
+  return dir == root || dir.startsWith(root + QLatin1Char('/'));
+}
+
+}  // namespace
+
+bool QtPrompts::IsSystemFolder(const QString& dir, const QString& installPrefix) {
+  const QString canonical = QFileInfo(dir).canonicalFilePath();
+  if (canonical.isEmpty()) return false;
+  static const char* const kSystem[] = {"/",      "/usr",   "/opt",    "/bin", "/sbin", "/lib",
+                                        "/lib32", "/lib64", "/libx32", "/etc", "/boot", "/dev",
+                                        "/proc",  "/sys",   "/run",    "/var", "/srv",  "/snap"};
+  for (const char* root : kSystem) {
+    const QString r = QFileInfo(QString::fromLatin1(root)).canonicalFilePath();
+    if (Within(canonical, r.isEmpty() ? QString::fromLatin1(root) : r)) return true;
+  }
+  const QString prefix = QFileInfo(installPrefix).canonicalFilePath();
+  if (Within(canonical, prefix)) return true;
+  // Installed under another prefix (cmake --install --prefix ~/.local): the
+  // program's bin folder has the panel's desktop entry beside it.
+  const QDir bin(canonical);
+  return bin.dirName() == QLatin1String("bin") &&
+         QFileInfo::exists(
+             bin.filePath(QStringLiteral("../share/applications/io.github.orvane.panel.desktop")));
+}
+
+QString QtPrompts::FolderFor(DialogUse use, const Folders& f) {
+  if (Usable(f.last, use)) return f.last;
+  if (Usable(f.program, use) && !IsSystemFolder(f.program, QStringLiteral(ORVANE_INSTALL_PREFIX))) {
+    return f.program;
+  }
+  if (Usable(f.documents, use)) return f.documents;
+  return f.home;
+}
+
+std::string QtPrompts::DialogFolder(DialogUse use) {
+  Folders f;
+  f.last = lastFolder_;
+  f.program = QCoreApplication::applicationDirPath();
+  f.documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  f.home = QDir::homePath();
+  return FolderFor(use, f).toStdString();
+}
+
+int QtPrompts::CaptionWidth(const QString& caption) {
+  // Window managers draw the caption in a title font of their own, mostly
+  // bold and somewhat larger than the text of the box, and centre it between
+  // up to three buttons a side.
+  QFont title = QApplication::font();
+  title.setBold(true);
+  title.setPointSizeF(title.pointSizeF() * 1.25);
+  const QFontMetrics metrics(title);
+  const int button = metrics.height() + 6;
+  return metrics.horizontalAdvance(caption) + 2 * 3 * button;
+}
+
+void QtPrompts::EndProgram() {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+}  // namespace orvane

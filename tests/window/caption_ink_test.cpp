@@ -1,0 +1,151 @@
+// Every caption and every value text the panel can show, in both languages
+// and at 1, 1.5 and 2 device pixels a pixel, drawn as its widget draws it
+// but on a larger canvas with nothing clipped: its ink lies inside the
+// widget's box for it (a pixel clear of the border of a value label and of
+// a button's bevel). A glyph that the widget's edge would cut, the
+// descender of "Volume adjust" at the bottom or the sides of "L+100%",
+// shows as ink outside. Labels, buttons, the check box and the options.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "panel/language.h"
+#include "panel/messages.h"
+#include "window/panel_widgets.h"
+#include "window/window_fixture.h"
+
+namespace orvane {
+namespace {
+
+constexpr qreal kScales[] = {1.0, 1.5, 2.0};
+
+// A widget that sets its caption itself: its size, its box for the ink, and
+// its drawing of the caption.
+struct Captioned {
+  QWidget* widget = nullptr;
+  QRect box;
+  std::function<void(QPainter&)> draw;
+  QString text;
+};
+
+template <class W>
+bool As(QWidget* w, Captioned& out) {
+  auto* c = qobject_cast<W*>(w);
+  if (!c) return false;
+  out = {c, c->InkBox(), [c](QPainter& p) { c->DrawCaption(p); }, c->text()};
+  return true;
+}
+
+// Where the caption puts ink outside its box at `scale`; "" when none does.
+std::string InkOutside(const Captioned& label, qreal scale) {
+  const int pad = 12;
+  const QSize logical = label.widget->size() + QSize(2 * pad, 2 * pad);
+  QImage canvas(logical * scale, QImage::Format_ARGB32_Premultiplied);
+  canvas.setDevicePixelRatio(scale);
+  // A ground no caption colour comes near: the text is green, white, red or black.
+  const QRgb ground = qRgb(128, 0, 128);
+  canvas.fill(ground);
+  {
+    QPainter p(&canvas);
+    p.translate(pad, pad);
+    label.draw(p);
+  }
+  const QRect box = label.box.translated(pad, pad);
+  // The box in device pixels, widened to whole pixels.
+  const int left = static_cast<int>(std::floor(box.left() * scale));
+  const int top = static_cast<int>(std::floor(box.top() * scale));
+  const int right = static_cast<int>(std::ceil((box.left() + box.width()) * scale)) - 1;
+  const int bottom = static_cast<int>(std::ceil((box.top() + box.height()) * scale)) - 1;
+  int xMin = INT_MAX, yMin = INT_MAX, xMax = INT_MIN, yMax = INT_MIN;
+  for (int y = 0; y < canvas.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+    for (int x = 0; x < canvas.width(); ++x) {
+      const QRgb c = line[x];
+      if (c == ground) continue;
+      const int diff =
+          std::max({std::abs(qRed(c) - qRed(ground)), std::abs(qGreen(c) - qGreen(ground)),
+                    std::abs(qBlue(c) - qBlue(ground))});
+      if (diff < 48) continue;  // a trace of antialiasing, not ink
+      xMin = std::min(xMin, x);
+      xMax = std::max(xMax, x);
+      yMin = std::min(yMin, y);
+      yMax = std::max(yMax, y);
+    }
+  }
+  if (xMin == INT_MAX) return {};
+  std::string out;
+  if (xMin < left) out += " left by " + std::to_string(left - xMin);
+  if (xMax > right) out += " right by " + std::to_string(xMax - right);
+  if (yMin < top) out += " top by " + std::to_string(top - yMin);
+  if (yMax > bottom) out += " bottom by " + std::to_string(yMax - bottom);
+  return out;
+}
+
+class CaptionInkTest : public VariantWindowTest {
+ protected:
+  // Checks every shown caption as the window shows it now; each text once per control.
+  void CheckShownLabels() {
+    window->Sync();
+    for (const Control* c : panel.w.AllControls()) {
+      const ControlKind kind = c->Kind();
+      if (kind != ControlKind::Label && kind != ControlKind::Button &&
+          kind != ControlKind::CheckBox && kind != ControlKind::OptionButton) {
+        continue;
+      }
+      QWidget* w = window->WidgetOf(*c);
+      if (!w) continue;  // LoadFile is never shown
+      Captioned label;
+      ASSERT_TRUE(As<CaptionLabel>(w, label) || As<FaceButton>(w, label) ||
+                  As<CaptionCheckBox>(w, label) || As<CaptionRadioButton>(w, label))
+          << c->Name << " sets its caption itself";
+      if (!w->isVisibleTo(window.get()) || label.text.isEmpty()) continue;
+      if (!checked_.insert(c->Name + '\n' + label.text.toStdString()).second) continue;
+      for (qreal scale : kScales) {
+        const std::string outside = InkOutside(label, scale);
+        EXPECT_EQ(outside, "") << c->Name << " \"" << label.text.toStdString() << "\" at " << scale
+                               << ":" << outside;
+      }
+    }
+  }
+
+ private:
+  std::set<std::string> checked_;
+};
+
+TEST_P(CaptionInkTest, EveryCaptionAndValueTextKeepsItsInkInsideItsBox) {
+  for (bool english : {false, true}) {
+    if (english) ChineseEnglishSwitch(panel);
+    CheckShownLabels();  // the captions, the offline status and the default values
+    DisplayConnect(panel);
+    CheckShownLabels();  // the online status
+  }
+  // Every value of every slider and limit (value texts do not follow the language).
+  for (Control* c : panel.w.AllControls()) {
+    if (c->Kind() == ControlKind::Slider) {
+      auto& s = static_cast<Slider&>(*c);
+      for (int v = s.Min(); v <= s.Max(); ++v) {
+        s.UserScroll(v);
+        CheckShownLabels();
+      }
+    } else if (c->Kind() == ControlKind::SpinButton) {
+      auto& spin = static_cast<SpinButton&>(*c);
+      while (spin.Value() > spin.Min) {
+        spin.UserDown();
+        CheckShownLabels();
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, CaptionInkTest, ::testing::Values(1, 2, 3));
+
+}  // namespace
+}  // namespace orvane
