@@ -2,7 +2,9 @@
 // it, how the control's state becomes the byte on the wire and back, and the
 // text of its value label. Everything that sends, receives, stores, loads or
 // resets a parameter goes through these rows. The address byte of a frame
-// is the parameter number minus 1.
+// is the parameter number minus 1. A parameter's name in either language is
+// the caption that names its control (model/captions.h, SpokenName): the
+// rows keep no copy of it.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +49,6 @@ struct ParamRow {
   WireMapping mapping;
   int wireMin, wireMax;  // what the panel sends (volumes: up to the current limit)
   LabelFormat format;
-  const char* captionZh;
-  const char* captionEn;
   std::uint8_t variants;  // bit v-1 set: shown in model variant v
   Slider MainWindow::*slider = nullptr;
   Label MainWindow::*display = nullptr;  // sliders and spin buttons
