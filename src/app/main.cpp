@@ -12,6 +12,7 @@
 #include "qt/panel_window.h"
 #include "qt/qt_prompts.h"
 #include "qt/qt_serial_port.h"
+#include "session/link_log.h"
 
 namespace {
 
@@ -44,9 +45,12 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("orvane-panel"));
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.orvane.panel"));
 
-  orvane::QtSerialPort port;
+  orvane::QtSerialPort device;
+  // The link log (orvane.link, off by default) sees every byte of the port.
+  orvane::LinkLogPort port(device);
   orvane::QtPrompts prompts;
   orvane::Panel panel(port, prompts);
+  port.Follow(panel.link);
   // The load may tell the user that there is no port before the window shows.
   orvane::LoadWindow(panel);
 

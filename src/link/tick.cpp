@@ -33,6 +33,7 @@ std::int16_t CountOf(int count) { return static_cast<std::int16_t>(count > 32767
 // the unit did not hear is not silently lost.
 void RunTick(Panel& p) {
   LinkState& l = p.link;
+  ++l.TickCount;
   if (l.TickReporting) return;
 
   if (p.port.TakeFailure()) {

@@ -602,7 +602,10 @@ std::string GroupOf(const Control& c) { return c.Name.substr(0, c.Name.find('(')
 }  // namespace
 
 PanelWindow::PanelWindow(Panel& panel, QWidget* parent)
-    : QMainWindow(parent), panel_(panel), ground_(new QWidget(this)) {
+    : QMainWindow(parent),
+      panel_(panel),
+      ground_(new QWidget(this)),
+      runTimer_(panel, [this] { Sync(); }) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -624,7 +627,7 @@ PanelWindow::PanelWindow(Panel& panel, QWidget* parent)
   bar->setNativeMenuBar(false);
   const AfterEvent after = [this] {
     Sync();
-    PaceTimer();
+    runTimer_.Pace();
   };
   for (Control* c : w.AllControls()) {
     if (c == &w.LoadFile) continue;
@@ -718,13 +721,10 @@ PanelWindow::PanelWindow(Panel& panel, QWidget* parent)
     }
   }
 
-  runTimer_.setInterval(kTickMs);
-  runTimer_.setTimerType(Qt::PreciseTimer);
-  connect(&runTimer_, &QTimer::timeout, this, [this] { Tick(); });
   Sync();
 }
 
-PanelWindow::~PanelWindow() { runTimer_.stop(); }
+PanelWindow::~PanelWindow() { runTimer_.Stop(); }
 
 void PanelWindow::Sync() {
   SyncWindow();
@@ -752,18 +752,9 @@ void PanelWindow::SyncWindow() {
   shownValid_ = true;
 }
 
-void PanelWindow::Tick() {
-  RunTick(panel_);
-  Sync();
-  PaceTimer();
-}
+void PanelWindow::Tick() { runTimer_.Tick(); }
 
-void PanelWindow::PaceTimer() {
-  const int interval = TickIsIdle(panel_) ? kIdleTickMs : kTickMs;
-  if (runTimer_.interval() != interval) runTimer_.setInterval(interval);
-}
-
-void PanelWindow::StartTimer() { runTimer_.start(); }
+void PanelWindow::StartTimer() { runTimer_.Start(); }
 
 QWidget* PanelWindow::WidgetOf(const Control& c) const {
   for (const auto& v : views_) {
@@ -780,7 +771,7 @@ QAction* PanelWindow::ActionOf(const MenuItem& m) const {
 }
 
 void PanelWindow::closeEvent(QCloseEvent* event) {
-  runTimer_.stop();
+  runTimer_.Stop();
   WindowUnload(panel_);
   event->accept();
 }
