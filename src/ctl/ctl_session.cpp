@@ -116,6 +116,12 @@ int CtlSession::RunUntilIdle() {
   return RunUntil([this] { return panel_.link.CommandInFlight() ? Step::Wait : Step::Done; });
 }
 
+int CtlSession::AfterReply() {
+  return RunUntil([this] {
+    return replyTick_ != 0 && panel_.link.TickCount == replyTick_ ? Step::Wait : Step::Done;
+  });
+}
+
 // The panel's message box, told as orvane-ctl tells it.
 int CtlSession::Failed() {
   const Message m = prompts_.Messages.front();
@@ -173,6 +179,7 @@ void CtlSession::OnTraffic(bool sent, std::span<const std::uint8_t> bytes) {
 // The frame reader has judged a frame of the unit's and applied it.
 void CtlSession::OnUnitFrame() {
   const LinkState& l = panel_.link;
+  replyTick_ = l.TickCount;
   if (l.AckReply != kReplyAccept) {
     if (watching_)
       report_.Note("the unit sent " + HexBytes(l.RxBuffer) + ", which the panel refused");
@@ -229,6 +236,7 @@ int CtlSession::Connect() {
 
 int CtlSession::Upload(const std::string& path) {
   command_ = "upload";
+  if (const int r = AfterReply(); r != kExitDone) return r;
   prompts_.OpenFileName = path;
   panel_.w.MenuOpenFile.UserClick();
   int shown = 0;
@@ -253,6 +261,7 @@ int CtlSession::Set(const std::vector<Setting>& settings) {
   command_ = "set";
   std::vector<std::string> done;
   for (const Setting& s : settings) {
+    if (const int r = AfterReply(); r != kExitDone) return r;
     const std::string why = ApplySetting(panel_, s);
     if (!why.empty()) return report_.Fail(kExitUsage, command_, why);
     const int r = RunUntilIdle();
@@ -267,6 +276,7 @@ int CtlSession::Set(const std::vector<Setting>& settings) {
 
 int CtlSession::Recall(int preset) {
   command_ = "recall";
+  if (const int r = AfterReply(); r != kExitDone) return r;
   const int reports = presetReports_;
   panel_.w.RunMode[preset - 1].UserClick();
   // The unit's preset report gives the window back; so does the end of the
@@ -288,6 +298,7 @@ int CtlSession::Recall(int preset) {
 
 int CtlSession::Store(int preset) {
   command_ = "store";
+  if (const int r = AfterReply(); r != kExitDone) return r;
   // Save, then the preset button while Save blinks.
   panel_.w.SaveMode.UserClick();
   panel_.w.RunMode[preset - 1].UserClick();
@@ -300,6 +311,7 @@ int CtlSession::Store(int preset) {
 
 int CtlSession::Mute() {
   command_ = "mute";
+  if (const int r = AfterReply(); r != kExitDone) return r;
   const int reports = muteReports_;
   panel_.w.Mute.UserClick();
   int r = RunUntilIdle();
@@ -319,6 +331,7 @@ int CtlSession::Mute() {
 
 int CtlSession::Reset() {
   command_ = "reset";
+  if (const int r = AfterReply(); r != kExitDone) return r;
   const int reports = presetReports_;
   MenuResetClick(panel_);
   const int r = RunUntil([this] {

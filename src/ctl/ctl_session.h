@@ -72,6 +72,10 @@ class CtlSession {
   // status of the failure, already reported.
   int RunUntil(const std::function<Step()>& step);
   int RunUntilIdle();
+  // Lets the tick pass in which the panel answered a frame of the unit's, so
+  // that a command never leaves right behind the reply byte: the unit would
+  // read the two as one burst, as no person can click that fast.
+  int AfterReply();
   int Failed();
   int OpenFailed(OpenResult r, int number);
   void OnTraffic(bool sent, std::span<const std::uint8_t> bytes);
@@ -90,6 +94,7 @@ class CtlSession {
   bool watching_ = false;
   std::vector<std::uint8_t> lastFrame_;  // the last frame the panel sent
   int refusals_ = 0;                     // 0x55 answers since the last 0xAA
+  std::uint32_t replyTick_ = 0;          // the tick of the last reply; 0: none yet
   int presetReports_ = 0;
   int muteReports_ = 0;
 };

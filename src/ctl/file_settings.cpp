@@ -49,7 +49,8 @@ std::string Unreadable(const std::string& path) {
 std::string FirstFault(std::string_view text) {
   const std::vector<std::string_view> lines = ParamFileTextLines(text, kParamFileLines);
   if (lines.size() < kParamFileLines) {
-    return "it has " + std::to_string(lines.size()) + " lines, a parameter file has 25";
+    return "it has " + std::to_string(lines.size()) + (lines.size() == 1 ? " line" : " lines") +
+           "; a parameter file has 25, each ending in CR LF";
   }
   for (int n = 1; n <= kParamFileLines; ++n) {
     if (!LineNumberPasses(lines[n - 1], n)) {
@@ -61,7 +62,7 @@ std::string FirstFault(std::string_view text) {
     const std::optional<std::uint8_t> v = LineFileValue(lines[n - 1]);
     if (!v) {
       return LineLabel(n) + " " + Quoted(lines[n - 1]) +
-             ": its value (after the colon) is not 0 to 255";
+             ": the number in its places 4 to 6 is not 0 to 255";
     }
     if (!FileValueAccepted(n, *v)) {
       return LineLabel(n) + " " + Quoted(lines[n - 1]) + ": " + std::to_string(*v) + " is above " +
