@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "link/serial_port.h"
-#include "ui/messages.h"
-#include "ui/prompts.h"
+#include "panel/messages.h"
+#include "panel/prompts.h"
 
 namespace orvane::ctl {
 

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "ctl/file_settings.h"
-#include "link/commands.h"
+#include "session/session.h"
 #include "link/frame.h"
-#include "qt/com_port_map.h"
-#include "ui/leading_number.h"
+#include "serial/com_port_map.h"
+#include "model/leading_number.h"
 
 namespace orvane::ctl {
 namespace {

@@ -17,7 +17,7 @@
 #include "ctl/command_line.h"
 #include "ctl/ctl_session.h"
 #include "ctl/report.h"
-#include "qt/qt_serial_port.h"
+#include "serial/qt_serial_port.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "session/tick_timer.h"
-#include "ui/panel.h"
+#include "panel/panel.h"
 
 namespace orvane::ctl {
 

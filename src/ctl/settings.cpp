@@ -3,12 +3,12 @@
 #include <array>
 #include <cctype>
 
-#include "link/commands.h"
+#include "session/session.h"
 #include "params/param_table.h"
-#include "ui/language.h"
-#include "ui/messages.h"
-#include "ui/offline.h"
-#include "ui/selector.h"
+#include "panel/language.h"
+#include "panel/messages.h"
+#include "params/offline.h"
+#include "model/selector.h"
 
 namespace orvane::ctl {
 namespace {

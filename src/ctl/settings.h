@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "ctl/ctl_prompts.h"
-#include "ui/panel.h"
+#include "panel/panel.h"
 
 namespace orvane::ctl {
 

@@ -25,7 +25,7 @@
 #include <span>
 #include <string>
 
-#include "ui/panel.h"
+#include "panel/panel.h"
 
 namespace orvane {
 

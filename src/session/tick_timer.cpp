@@ -1,6 +1,6 @@
 #include "session/tick_timer.h"
 
-#include "link/commands.h"
+#include "session/session.h"
 
 namespace orvane {
 

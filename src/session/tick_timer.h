@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "ui/panel.h"
+#include "panel/panel.h"
 
 namespace orvane {
 

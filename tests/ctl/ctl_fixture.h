@@ -10,13 +10,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -25,7 +22,8 @@
 #include <vector>
 
 #include "pty_transport.h"
-#include "qt/qt_serial_port.h"
+#include "serial/qt_serial_port.h"
+#include "support/temp_folder.h"
 #include "support/upload_example.h"
 #include "unit_sim.h"
 
@@ -50,20 +48,8 @@ class CtlPtyTest : public ::testing::Test {
   }
 
  protected:
-  static void SetUpTestSuite() {
-    if (QCoreApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "test_ctl";
-      static char* argv[] = {name, nullptr};
-      static QCoreApplication app(argc, argv);
-    }
-  }
-
   void SetUp() override {
-    char pattern[] = "/tmp/orvane-ctl-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+    ASSERT_FALSE(dir_.Path().empty());
     unit_ = std::make_unique<sim::UnitSim>(7);
     line_ = std::make_unique<sim::PtyTransport>(*unit_);
     std::string error;
@@ -74,11 +60,10 @@ class CtlPtyTest : public ::testing::Test {
     holder_.reset();
     line_.reset();
     unit_.reset();
-    std::filesystem::remove_all(dir_);
   }
 
   std::string WriteFile(const std::string& name, const std::string& bytes) {
-    const std::string path = dir_ + "/" + name;
+    const std::string path = dir_.File(name);
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
@@ -177,8 +162,8 @@ class CtlPtyTest : public ::testing::Test {
     return SentFrames(sent.begin() + 1, sent.end() - 1);
   }
 
-  std::string dir_;
-  std::unique_ptr<QtSerialPort> holder_;  // another program's hold on a port
+  const testing::RuntimeFolder dir_{"orvane-ctl"};  // XDG_RUNTIME_DIR while the test runs
+  std::unique_ptr<QtSerialPort> holder_;            // another program's hold on a port
   std::unique_ptr<sim::UnitSim> unit_;
   std::unique_ptr<sim::PtyTransport> line_;
 };

@@ -25,12 +25,13 @@ struct FailureRow {
 
 namespace {
 
+// COM 1 is the unit's link; the machine's own serial devices may follow.
 TEST_F(CtlPtyTest, PortsListsTheComNumbersWithTheirDevices) {
   const CtlRun text = Ctl({"ports"});
   EXPECT_EQ(text.status, 0) << text.err;
-  EXPECT_EQ(text.out, "COM 1\t" + line_->DevicePath() + "\n");
+  EXPECT_EQ(text.out.substr(0, text.out.find('\n') + 1), "COM 1\t" + line_->DevicePath() + "\n");
   const CtlRun json = Ctl({"--json", "ports"});
-  EXPECT_EQ(json.out,
+  EXPECT_EQ(json.out.substr(0, json.out.find('\n') + 1),
             "{\"port\":\"COM 1\",\"number\":1,\"device\":\"" + line_->DevicePath() + "\"}\n");
   EXPECT_TRUE(Commands().empty()) << "listing the ports sends nothing";
 }

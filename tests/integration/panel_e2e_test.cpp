@@ -1,9 +1,9 @@
 // The panel end to end: its core and the real serial port on a pseudo-terminal,
 // the simulated unit at the far end. Connecting, changes in both directions,
 // reset, presets, and the upload of a loaded parameter file.
+#include "model/selector.h"
 #include "pty_panel_fixture.h"
 #include "support/upload_example.h"
-#include "ui/selector.h"
 
 namespace orvane::e2e {
 
@@ -250,7 +250,7 @@ TEST_F(PtyPanelTest, LoadedFileIsUploadedAsItsTwentySixValues) {
   ConnectAndWait();
   const std::size_t eventsBefore = unit_->Events().size();
 
-  const std::string path = dir_ + "/set.dat";
+  const std::string path = dir_.File("set.dat");
   std::ofstream(path, std::ios::binary) << testing::UploadExampleText();
   OpenFile(path);
   EXPECT_FALSE(panel_->w.Window.Enabled);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "link/commands.h"
+#include "session/session.h"
 #include "params/param_table.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
