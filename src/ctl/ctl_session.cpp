@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "ctl/file_settings.h"
-#include "session/session.h"
 #include "link/frame.h"
-#include "serial/com_port_map.h"
 #include "model/leading_number.h"
+#include "serial/com_port_map.h"
+#include "session/session.h"
 
 namespace orvane::ctl {
 namespace {

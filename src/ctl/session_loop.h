@@ -9,8 +9,8 @@
 #include <QEventLoop>
 #include <functional>
 
-#include "session/tick_timer.h"
 #include "panel/panel.h"
+#include "session/tick_timer.h"
 
 namespace orvane::ctl {
 

@@ -3,12 +3,12 @@
 #include <array>
 #include <cctype>
 
-#include "session/session.h"
-#include "params/param_table.h"
+#include "model/selector.h"
 #include "panel/language.h"
 #include "panel/messages.h"
 #include "params/offline.h"
-#include "model/selector.h"
+#include "params/param_table.h"
+#include "session/session.h"
 
 namespace orvane::ctl {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "session/session.h"
 #include "params/param_table.h"
+#include "session/session.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
 #include "support/panel_rig.h"
