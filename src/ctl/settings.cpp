@@ -13,8 +13,6 @@
 namespace orvane::ctl {
 namespace {
 
-constexpr int kSurroundParam = 25;
-
 std::string Fold(std::string_view text) {
   std::string folded;
   for (char c : text) {
@@ -25,16 +23,45 @@ std::string Fold(std::string_view text) {
   return folded;
 }
 
+// The control a row stands for (the first button of a row, the first
+// option of a pair).
+Control& ControlOf(MainWindow& w, const ParamRow& row) {
+  switch (row.kind) {
+    case ParamKind::Slider:
+      return w.*(row.slider);
+    case ParamKind::Spin:
+      return w.*(row.spin);
+    case ParamKind::CheckBox:
+      return w.*(row.check);
+    case ParamKind::OptionPair:
+      return w.*(row.options[0]);
+    default:
+      return row.group(w)[0];
+  }
+}
+
+// Whether this build's window shows the control: the variant's layout
+// hides the ones its model does not have.
 bool OnThisBuild(const ParamRow& row) {
-  return (row.variants & (1u << (Panel::kBuildVariant - 1))) != 0;
+  static OfflinePanel offline;
+  return ControlOf(offline.p.w, row).Visible;
 }
 
 // The parameters `set` reaches: every control that sends its own parameter.
-// Parameter 1 is the system channel and 38, 39 are the presets (recall and
-// store).
+// Parameter 1 is the system channel; the presets are recall and store.
 bool Settable(const ParamRow& row) {
-  return row.kind != ParamKind::Command && row.number != 38 && row.number != 39;
+  return row.kind != ParamKind::Command && row.kind != ParamKind::Preset;
 }
+
+// The limit whose spin button governs a volume slider; nullptr for others.
+const ParamRow* LimitOf(int volume) {
+  for (const ParamRow& row : AllParams()) {
+    if (row.kind == ParamKind::Spin && row.chained == volume) return &row;
+  }
+  return nullptr;
+}
+
+bool IsPitchRow(const ParamRow& row) { return row.select == &SelectPitch; }
 
 // The captions of a selector row's buttons, Chinese and English, as this
 // build's window shows them.
@@ -46,7 +73,7 @@ const Captions& RowCaptions(int param) {
     OfflinePanel english;
     ChineseEnglishSwitch(english.p);
     for (const ParamRow& row : AllParams()) {
-      if (row.kind != ParamKind::Group) continue;
+      if (row.kind != ParamKind::Group && row.kind != ParamKind::Preset) continue;
       const std::span<Button> zh = row.group(chinese.p.w);
       const std::span<Button> en = row.group(english.p.w);
       for (std::size_t i = 0; i < zh.size(); ++i) {
@@ -62,7 +89,7 @@ std::string ButtonValue(int param, int index) {
   const Captions& captions = RowCaptions(param);
   if (index < 0 || index >= static_cast<int>(captions.size())) return "none";
   // The key-change centre shows a picture, no caption.
-  if (param == 19 && index == kPitchCentre) return "0";
+  if (IsPitchRow(Param(param)) && index == kPitchCentre) return "0";
   return captions[index][1];
 }
 
@@ -134,8 +161,8 @@ std::optional<Setting> ParseValue(const ParamRow& row, std::string_view typed, s
     }
     case ParamKind::OptionPair: {
       OfflinePanel view;
-      const std::array<std::string, 2> captions = {view.p.w.SurroundMode1.Caption,
-                                                   view.p.w.SurroundMode2.Caption};
+      const std::array<std::string, 2> captions = {(view.p.w.*(row.options[0])).Caption,
+                                                   (view.p.w.*(row.options[1])).Caption};
       for (int i = 0; i < 2; ++i) {
         if (Fold(typed) == Fold(captions[i])) return found(i, captions[i]);
       }
@@ -143,6 +170,7 @@ std::optional<Setting> ParseValue(const ParamRow& row, std::string_view typed, s
       break;
     }
     case ParamKind::Command:
+    case ParamKind::Preset:
       break;
   }
   error = "\"" + std::string(typed) + "\" is not a value of " + name + ": " + error;
@@ -166,18 +194,17 @@ std::string ApplySlider(Panel& p, const Setting& s) {
   if (!slider.Interactive()) return Locked(s);
   const int position = FromWire(p.w, s.param, s.value);
   if (position < slider.Min() || position > slider.Max()) {
-    const bool music = s.param == 32;
-    const SpinButton& limit = music ? p.w.MaxMusicVolume : p.w.MaxMicVolume;
-    return s.name + " " + s.shown +
-           " is above its limit: " + (music ? "MaxMusicVolume " : "MaxMicVolume ") +
-           std::to_string(limit.Value());
+    const ParamRow* limit = LimitOf(s.param);
+    if (limit == nullptr) return Locked(s);
+    return s.name + " " + s.shown + " is above its limit: " + limit->control + " " +
+           std::to_string((p.w.*(limit->spin)).Value());
   }
   slider.UserScroll(position);
   return {};
 }
 
 std::string ApplySpin(Panel& p, const Setting& s) {
-  SpinButton& spin = s.param == 30 ? p.w.MaxMusicVolume : p.w.MaxMicVolume;
+  SpinButton& spin = p.w.*(Param(s.param).spin);
   if (!spin.Interactive()) return Locked(s);
   // One press of an arrow that lands on the value.
   const bool up = s.value > spin.Min;
@@ -206,7 +233,7 @@ std::string SettingName(int param) {
   const ParamRow* row = FindParam(param);
   if (row == nullptr || !Settable(*row)) return {};
   // The option pair's two buttons are SurroundMode1 and SurroundMode2.
-  if (param == kSurroundParam) return "SurroundMode";
+  if (row->kind == ParamKind::OptionPair) return "SurroundMode";
   return row->control;
 }
 
@@ -247,8 +274,9 @@ std::string ShownValue(const MainWindow& cw, int param) {
     case ParamKind::Slider:
     case ParamKind::Spin:
       return (w.*(row.display)).Caption;
-    case ParamKind::Group: {
-      if (param == 19) return ButtonValue(param, SelectedPitch(w));
+    case ParamKind::Group:
+    case ParamKind::Preset: {
+      if (row.mapping != WireMapping::SourceCode) return ButtonValue(param, row.selected(w));
       // The input row can light Auto beside the input the unit named.
       std::string lit;
       const std::span<Button> buttons = row.group(w);
@@ -259,9 +287,9 @@ std::string ShownValue(const MainWindow& cw, int param) {
       return lit.empty() ? "none" : lit;
     }
     case ParamKind::CheckBox:
-      return w.SuperBass.Value() != 0 ? "on" : "off";
+      return (w.*(row.check)).Value() != 0 ? "on" : "off";
     case ParamKind::OptionPair:
-      return (w.SurroundMode1.Value() ? w.SurroundMode1 : w.SurroundMode2).Caption;
+      return (w.*(row.options[(w.*(row.options[0])).Value() ? 0 : 1])).Caption;
     case ParamKind::Command:
       break;
   }
@@ -277,27 +305,29 @@ std::string ApplySetting(Panel& p, const Setting& s) {
     case ParamKind::Spin:
       return ApplySpin(p, s);
     case ParamKind::Group: {
-      const int index =
-          s.value == 8 && row.mapping == WireMapping::SourceCode ? kAutoInput : s.value;
-      Button& button = row.group(w)[index];
+      const bool autoInput = row.mapping == WireMapping::SourceCode && s.value == kAutoInputWire;
+      Button& button = row.group(w)[autoInput ? kAutoInput : s.value];
       if (!button.Interactive()) return Locked(s);
       button.UserClick();
       return {};
     }
-    case ParamKind::CheckBox:
-      if (!w.SuperBass.Interactive()) return Locked(s);
-      if (w.SuperBass.Value() == s.value) SetSilently(w.SuperBass, s.value == 0 ? 1 : 0);
-      w.SuperBass.UserClick();
+    case ParamKind::CheckBox: {
+      CheckBox& box = w.*(row.check);
+      if (!box.Interactive()) return Locked(s);
+      if (box.Value() == s.value) SetSilently(box, s.value == 0 ? 1 : 0);
+      box.UserClick();
       return {};
+    }
     case ParamKind::OptionPair: {
-      OptionButton& chosen = s.value == 0 ? w.SurroundMode1 : w.SurroundMode2;
-      OptionButton& other = s.value == 0 ? w.SurroundMode2 : w.SurroundMode1;
+      OptionButton& chosen = w.*(row.options[s.value == 0 ? 0 : 1]);
+      OptionButton& other = w.*(row.options[s.value == 0 ? 1 : 0]);
       if (!chosen.Interactive()) return Locked(s);
       if (chosen.Value()) SetSilently(other, true);
       chosen.UserClick();
       return {};
     }
     case ParamKind::Command:
+    case ParamKind::Preset:
       break;
   }
   return Locked(s);

@@ -40,14 +40,16 @@ std::string DescribeFrame(const std::uint8_t* frame, bool fromUnit) {
   const std::string head = "P" + std::to_string(param) + " ";
   const ParamRow* row = FindParam(param);
   if (row == nullptr) return "address " + std::to_string(frame[1]) + ": no such parameter";
-  if (param == 1) return head + SystemCommand(value, fromUnit);
-  if (param == 38) return head + (fromUnit ? "preset report " : "recall preset ") + Preset(value);
-  if (param == 39) {
+  if (param == kSystemParam) return head + SystemCommand(value, fromUnit);
+  if (param == kRecallPresetParam) {
+    return head + (fromUnit ? "preset report " : "recall preset ") + Preset(value);
+  }
+  if (param == kStorePresetParam) {
     return head + (fromUnit ? "RunMode " + std::to_string(value) + ", nothing to apply"
                             : "store preset " + Preset(value));
   }
   std::string text = head + row->control + " " + std::to_string(value);
-  if (row->mapping == WireMapping::SourceCode && value == 8) text += " (Auto)";
+  if (row->mapping == WireMapping::SourceCode && value == kAutoInputWire) text += " (Auto)";
   if (row->format != LabelFormat::None && row->format != LabelFormat::Plain) {
     text += " (" + LabelText(param, value) + ")";
   }
