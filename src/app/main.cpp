@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "serial/qt_serial_port.h"
+#include "session/link_log.h"
 #include "session/session.h"
 #include "window/app_identity.h"
 #include "window/panel_window.h"
@@ -126,9 +127,12 @@ int main(int argc, char** argv) {
   heldMessages.clear();
   orvane::SetUpApplication();
 
-  orvane::QtSerialPort port;
+  orvane::QtSerialPort device;
+  // The link log (orvane.link, off by default) sees every byte of the port.
+  orvane::LinkLogPort port(device);
   orvane::QtPrompts prompts;
   orvane::Panel panel(port, prompts);
+  port.Follow(panel.link);
   prompts.FollowLanguage([&panel] { return panel.Chinese(); });
   // Before anything shows: a window too large for the screen starts the program again smaller.
   orvane::RestartToFit(panel.w, given.data());

@@ -20,15 +20,15 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 PanelWindow::PanelWindow(Panel& panel, QWidget* parent)
-    : QMainWindow(parent), panel_(panel), ground_(new QWidget(this)) {
+    : QMainWindow(parent),
+      panel_(panel),
+      ground_(new QWidget(this)),
+      runTimer_(panel, [this] { Sync(); }) {
   SetUpFrame();
   BuildViews();
   StackViews();
   ChainTabOrder();
   new FocusFrame(ground_);  // last: it lies over every control
-  runTimer_.setInterval(kTickMs);
-  runTimer_.setTimerType(Qt::PreciseTimer);
-  connect(&runTimer_, &QTimer::timeout, this, [this] { Tick(); });
   Sync();
 }
 
@@ -57,7 +57,7 @@ void PanelWindow::SetUpFrame() {
 void PanelWindow::BuildViews() {
   const AfterEvent after = [this] {
     Sync();
-    PaceTimer();
+    runTimer_.Pace();
   };
   MainWindow& w = panel_.w;
   for (Control* c : w.AllControls()) {
@@ -91,7 +91,7 @@ void PanelWindow::ChainTabOrder() {
   }
 }
 
-PanelWindow::~PanelWindow() { runTimer_.stop(); }
+PanelWindow::~PanelWindow() { runTimer_.Stop(); }
 
 void PanelWindow::Sync() {
   SyncWindow();
@@ -119,18 +119,9 @@ void PanelWindow::SyncWindow() {
   shownValid_ = true;
 }
 
-void PanelWindow::Tick() {
-  RunTick(panel_);
-  Sync();
-  PaceTimer();
-}
+void PanelWindow::Tick() { runTimer_.Tick(); }
 
-void PanelWindow::PaceTimer() {
-  const int interval = TickIsIdle(panel_) ? kIdleTickMs : kTickMs;
-  if (runTimer_.interval() != interval) runTimer_.setInterval(interval);
-}
-
-void PanelWindow::StartTimer() { runTimer_.start(); }
+void PanelWindow::StartTimer() { runTimer_.Start(); }
 
 QWidget* PanelWindow::WidgetOf(const Control& c) const {
   for (const auto& v : views_) {
@@ -147,7 +138,7 @@ QAction* PanelWindow::ActionOf(const MenuItem& m) const {
 }
 
 void PanelWindow::closeEvent(QCloseEvent* event) {
-  runTimer_.stop();
+  runTimer_.Stop();
   WindowUnload(panel_);
   event->accept();
 }
