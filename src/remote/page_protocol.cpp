@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "params/param_table.h"
-#include "ui/language.h"
-#include "ui/messages.h"
-#include "ui/selector.h"
+#include "panel/language.h"
+#include "panel/messages.h"
+#include "model/selector.h"
 
 namespace orvane::remote {
 namespace {

@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/panel.h"
+#include "panel/panel.h"
 
 namespace orvane::remote {
 

@@ -30,7 +30,7 @@
 #include "remote/page_protocol.h"
 #include "remote/pairing.h"
 #include "remote/rate_limit.h"
-#include "ui/panel.h"
+#include "panel/panel.h"
 
 class QHttpServerRequest;
 class QTcpSocket;
