@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "params/param_table.h"
+#include "model/selector.h"
 #include "panel/language.h"
 #include "panel/messages.h"
-#include "model/selector.h"
+#include "params/param_table.h"
 
 namespace orvane::remote {
 namespace {
@@ -18,11 +18,11 @@ using K = PageControlKind;
 
 // The page's controls, in the order the page shows them.
 const PageControl kPageControls[] = {
-    {"MusicVolume", K::Slider, 32, nullptr}, {"MicVolume", K::Slider, 33, nullptr},
-    {"EchoDelay", K::Slider, 2, nullptr},    {"EchoRepat", K::Slider, 3, nullptr},
-    {"ReverbDelay", K::Slider, 4, nullptr},  {"ReverbLevel", K::Slider, 5, nullptr},
-    {"EffectLevel", K::Slider, 6, nullptr},  {"MusicPitch", K::Row, 19, nullptr},
-    {"RunMode", K::Row, 38, nullptr},        {"SaveMode", K::Button, 0, &MainWindow::SaveMode},
+    {"MusicVolume", K::Slider, 32, nullptr},   {"MicVolume", K::Slider, 33, nullptr},
+    {"EchoDelay", K::Slider, 2, nullptr},      {"EchoRepat", K::Slider, 3, nullptr},
+    {"ReverbDelay", K::Slider, 4, nullptr},    {"ReverbLevel", K::Slider, 5, nullptr},
+    {"EffectLevel", K::Slider, 6, nullptr},    {"MusicPitch", K::Row, 19, nullptr},
+    {"RunMode", K::Row, 38, nullptr},          {"SaveMode", K::Button, 0, &MainWindow::SaveMode},
     {"Mute", K::Button, 0, &MainWindow::Mute},
 };
 
@@ -114,6 +114,12 @@ bool ApplyRequest(Panel& p, const PageRequest& request, QString& reason) {
   }
   if (!w.Window.Enabled) {
     reason = QStringLiteral("the panel is waiting for the unit");
+    return false;
+  }
+  // A box the tick opened is modal: the window takes no input until it is closed, nor does
+  // the page (the tick that opened it has not finished).
+  if (p.link.TickReporting) {
+    reason = QStringLiteral("the panel shows a message");
     return false;
   }
   const auto disabled = [&] {
@@ -212,10 +218,13 @@ std::optional<QJsonObject> StateMessage(const PageState& now, const PageState* b
     }
     controls.insert(QLatin1String(pc.name), o);
   }
-  const bool headChanged = !before || before->online != now.online || before->waiting != now.waiting;
+  const bool headChanged =
+      !before || before->online != now.online || before->waiting != now.waiting;
   if (!headChanged && controls.isEmpty()) return std::nullopt;
-  return QJsonObject{{"type", "state"},           {"full", before == nullptr},
-                     {"online", now.online},      {"waiting", now.waiting},
+  return QJsonObject{{"type", "state"},
+                     {"full", before == nullptr},
+                     {"online", now.online},
+                     {"waiting", now.waiting},
                      {"controls", controls}};
 }
 

@@ -50,7 +50,7 @@ enum class PageControlKind : std::uint8_t { Slider, Row, Button };
 struct PageControl {
   const char* name;  // the panel's control name, the page's data-control
   PageControlKind kind;
-  int param;  // a slider's or a row's parameter number; 0 for a button of its own
+  int param;                   // a slider's or a row's parameter number; 0 for a button of its own
   Button MainWindow::*button;  // a button of its own; nullptr otherwise
 };
 
@@ -77,16 +77,16 @@ std::pair<int, int> UnitRange(const MainWindow& w, int param);
 
 // What the page shows of one control.
 struct PageControlState {
-  int value = 0;             // slider: unit scale; row: selected index, -1 none; button: 1 lit
-  int min = 0, max = 0;      // a slider's range on the unit's scale
-  std::string text;          // a slider's value label
-  std::vector<bool> enabled; // one per button of a row; one for a slider or a button
+  int value = 0;              // slider: unit scale; row: selected index, -1 none; button: 1 lit
+  int min = 0, max = 0;       // a slider's range on the unit's scale
+  std::string text;           // a slider's value label
+  std::vector<bool> enabled;  // one per button of a row; one for a slider or a button
   bool operator==(const PageControlState&) const = default;
 };
 
 struct PageState {
   bool online = false;
-  bool waiting = false;  // the window waits for the unit and takes no input
+  bool waiting = false;                    // the window waits for the unit and takes no input
   std::vector<PageControlState> controls;  // in the order of PageControls()
   bool operator==(const PageState&) const = default;
 };

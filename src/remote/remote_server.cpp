@@ -10,6 +10,7 @@
 #include <QTcpSocket>
 #include <QUrlQuery>
 #include <QWebSocket>
+#include <cstdio>
 
 #include "remote/remote_log.h"
 
@@ -162,10 +163,10 @@ bool RemoteServer::HandleRequest(const QHttpServerRequest& request, QTcpSocket* 
     } else if (path != QLatin1String("/socket")) {
       answer(Status::NotFound, "404 Not Found\n");
     } else if (!HasSession(request)) {
-      qCInfo(LinkLog) << "remote: refused a socket from" << from << "(not paired)";
+      qCInfo(LinkLog).noquote() << "remote: refused a socket from" << from << "(not paired)";
       answer(Status::Unauthorized);
     } else if (!OriginMatchesHost(request.value("origin"), host)) {
-      qCInfo(LinkLog) << "remote: refused a socket from" << from << "(foreign origin)";
+      qCInfo(LinkLog).noquote() << "remote: refused a socket from" << from << "(foreign origin)";
       answer(Status::Forbidden, "403 Forbidden: not the page's own origin\n");
     } else {
       answered_ = false;
@@ -186,12 +187,12 @@ bool RemoteServer::HandleRequest(const QHttpServerRequest& request, QTcpSocket* 
   if (path == QLatin1String("/") && query.hasQueryItem(QStringLiteral("token"))) {
     const QByteArray given = query.queryItemValue(QStringLiteral("token")).toLatin1();
     if (!SameSecret(given, token_)) {
-      qCInfo(LinkLog) << "remote: refused a pairing from" << from << "(wrong token)";
+      qCInfo(LinkLog).noquote() << "remote: refused a pairing from" << from << "(wrong token)";
       answer(Status::Unauthorized);
       return true;
     }
     const QByteArray session = sessions_.Open();
-    qCInfo(LinkLog) << "remote: paired a browser at" << from;
+    qCInfo(LinkLog).noquote() << "remote: paired a browser at" << from;
     Front::makeResponder(request, socket)
         .write(QByteArray("See /\n"),
                {{"Location", "/"},
@@ -238,8 +239,9 @@ void RemoteServer::TakeSockets() {
     Page* p = page.get();
     connect(socket.get(), &QWebSocket::textMessageReceived, this,
             [this, p](const QString& text) { OnMessage(*p, text.toUtf8()); });
-    connect(socket.get(), &QWebSocket::binaryMessageReceived, this,
-            [this, p](const QByteArray&) { Refuse(*p, nullptr, QStringLiteral("text messages only")); });
+    connect(socket.get(), &QWebSocket::binaryMessageReceived, this, [this, p](const QByteArray&) {
+      Refuse(*p, nullptr, QStringLiteral("text messages only"));
+    });
     connect(socket.get(), &QWebSocket::disconnected, this, [this, p] { Drop(p); });
     page->socket = std::move(socket);
     // The pages already open catch up first, so that every page stands on the same state.
@@ -271,7 +273,15 @@ void RemoteServer::OnMessage(Page& page, const QByteArray& text) {
   }
   PageRequest request;
   QString reason;
-  if (!ParseRequest(text, request, reason) || !ApplyRequest(panel_, request, reason)) {
+  if (!ParseRequest(text, request, reason)) {
+    Refuse(page, request.control, reason);
+    return;
+  }
+  if (hostBusy_ && hostBusy_()) {
+    Refuse(page, request.control, QStringLiteral("the panel shows a message"));
+    return;
+  }
+  if (!ApplyRequest(panel_, request, reason)) {
     Refuse(page, request.control, reason);
     return;
   }
@@ -317,6 +327,19 @@ void RemoteServer::Sync() {
   shownValid_ = true;
   if (!message) return;
   for (auto& page : pages_) Send(*page, *message);
+}
+
+std::unique_ptr<RemoteServer> StartRemote(Panel& panel, const ListenAddress& at,
+                                          std::function<void()> afterEvent, const char* program,
+                                          QString& error) {
+  auto server = std::make_unique<RemoteServer>(panel, std::move(afterEvent));
+  if (!server->Listen(at, error)) {
+    std::fprintf(stderr, "%s: remote: %s\n", program, qPrintable(error));
+    return nullptr;
+  }
+  std::printf("remote: %s\n", qPrintable(server->PairingUrl()));
+  std::fflush(stdout);
+  return server;
 }
 
 }  // namespace orvane::remote

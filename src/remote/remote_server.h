@@ -26,11 +26,11 @@
 #include <set>
 #include <vector>
 
+#include "panel/panel.h"
 #include "remote/listen_address.h"
 #include "remote/page_protocol.h"
 #include "remote/pairing.h"
 #include "remote/rate_limit.h"
-#include "panel/panel.h"
 
 class QHttpServerRequest;
 class QTcpSocket;
@@ -59,6 +59,10 @@ class RemoteServer : public QObject {
   // The port listened on (the one chosen when 0 was asked for).
   quint16 Port() const { return port_; }
 
+  // While `busy` says so (a modal box or dialog of the host is open, so that a person cannot
+  // act on the window either), every request is refused.
+  void SetHostBusy(std::function<bool()> busy) { hostBusy_ = std::move(busy); }
+
   // Brings every open page in line with the model.
   void Sync();
   int PageCount() const { return static_cast<int>(pages_.size()); }
@@ -80,6 +84,7 @@ class RemoteServer : public QObject {
 
   Panel& panel_;
   std::function<void()> afterEvent_;
+  std::function<bool()> hostBusy_;
   std::unique_ptr<Front> front_;
   QByteArray token_;
   Sessions sessions_;
@@ -92,5 +97,13 @@ class RemoteServer : public QObject {
   bool shownValid_ = false;
   bool answered_ = false;  // a refused upgrade already has its answer
 };
+
+// Starts the remote for a host program: listens at `at` and prints the one line
+// "remote: http://ADDRESS:PORT/?token=..." on standard output. On failure, says why on standard
+// error ("<program>: remote: ...") and in `error`, and returns nullptr: the host goes on
+// without a remote.
+std::unique_ptr<RemoteServer> StartRemote(Panel& panel, const ListenAddress& at,
+                                          std::function<void()> afterEvent, const char* program,
+                                          QString& error);
 
 }  // namespace orvane::remote

@@ -730,6 +730,7 @@ void PanelWindow::Sync() {
   SyncWindow();
   const QPalette& pal = palette();
   for (const auto& v : views_) v->Sync(pal);
+  if (afterSync_) afterSync_();
 }
 
 void PanelWindow::SyncWindow() {
@@ -754,6 +755,11 @@ void PanelWindow::SyncWindow() {
 
 void PanelWindow::Tick() {
   RunTick(panel_);
+  Sync();
+  PaceTimer();
+}
+
+void PanelWindow::AfterOutsideEvent() {
   Sync();
   PaceTimer();
 }
