@@ -2,35 +2,24 @@
 #include "link/com_links.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
+
+#include "support/temp_folder.h"
 
 namespace orvane {
 namespace {
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::RuntimeFolder;
+using testing::ScopedEnv;
 
 TEST(ComLinksFolderTest, LivesInTheRuntimeFolderAndIsMadePrivate) {
-  char pattern[] = "/tmp/orvane-runtime-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  ScopedEnv runtime("XDG_RUNTIME_DIR", pattern);
-  const std::string expected = std::string(pattern) + "/orvane-ports";
+  const RuntimeFolder runtime;
+  ASSERT_FALSE(runtime.Path().empty());
+  const std::string expected = runtime.File("orvane-ports");
 
   EXPECT_EQ(ComLinksFolder(), expected);  // named even before it exists
   EXPECT_EQ(ComLinksFolder(true), expected);
@@ -40,9 +29,8 @@ TEST(ComLinksFolderTest, LivesInTheRuntimeFolderAndIsMadePrivate) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
   std::filesystem::remove(expected);
-  std::filesystem::create_symlink(pattern, expected);  // a link is not the folder
+  std::filesystem::create_symlink(runtime.Path(), expected);  // a link is not the folder
   EXPECT_EQ(ComLinksFolder(true), "");
-  std::filesystem::remove_all(pattern);
 }
 
 // One test for every case of the shared /tmp folder, so that no two of them

@@ -3,7 +3,6 @@
 #include "link/com_numbering.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+
+#include "support/temp_folder.h"
 
 namespace orvane {
 namespace {
@@ -99,9 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadComLinksTest, TakesOnlyComSymlinksOneToSixteen) {
-  char pattern[] = "/tmp/orvane-comlinks-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path dir = pattern;
+  const testing::TempFolder folder("orvane-comlinks");
+  ASSERT_FALSE(folder.Path().empty());
+  const std::filesystem::path& dir = folder.Path();
   const std::filesystem::path target = dir / "device";
   std::ofstream(target).put('x');
   for (const char* name : {"COM1", "COM16", "COM17", "COM0", "COM01", "COMx", "com3", "COM"}) {
@@ -113,7 +114,6 @@ TEST(ReadComLinksTest, TakesOnlyComSymlinksOneToSixteen) {
 
   const std::string device = std::filesystem::canonical(target).string();
   const std::vector<ComLinkEntry> links = ReadComLinks(dir.string());
-  std::filesystem::remove_all(dir);
 
   ASSERT_EQ(links.size(), 4u);
   EXPECT_EQ(links[0].number, 1);
@@ -126,9 +126,9 @@ TEST(ReadComLinksTest, TakesOnlyComSymlinksOneToSixteen) {
 }
 
 TEST(ReadComLinksTest, ALinkLeftByAProgramThatDiedIsNoPort) {
-  char pattern[] = "/tmp/orvane-comlinks-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path dir = pattern;
+  const testing::TempFolder folder("orvane-comlinks");
+  ASSERT_FALSE(folder.Path().empty());
+  const std::filesystem::path& dir = folder.Path();
   const std::filesystem::path target = dir / "device";
   std::ofstream(target).put('x');
   std::filesystem::create_symlink(target, dir / "COM1");
@@ -141,7 +141,6 @@ TEST(ReadComLinksTest, ALinkLeftByAProgramThatDiedIsNoPort) {
   std::ofstream(dir / "COM1.owner") << child << "\n";     // died without removing its link
   std::ofstream(dir / "COM2.owner") << getpid() << "\n";  // alive
   const std::vector<ComLinkEntry> links = ReadComLinks(dir.string());
-  std::filesystem::remove_all(dir);
   ASSERT_EQ(links.size(), 3u);
   EXPECT_EQ(links[0].device, "");
   EXPECT_NE(links[1].device, "");

@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace orvane::remote {
 namespace {
+
+// Rows of the tables print by their name.
+template <typename Row>
+requires requires(const Row& r) { r.name; }
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 struct AddressRow {
   const char* name;

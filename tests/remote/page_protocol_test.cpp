@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "model/selector.h"
@@ -16,6 +17,11 @@
 
 namespace orvane::remote {
 namespace {
+
+// Rows of the tables print by their name.
+template <typename Row>
+requires requires(const Row& r) { r.name; }
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 using testing::PanelRig;
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -10,6 +11,11 @@
 
 namespace orvane::remote {
 namespace {
+
+// Rows of the tables print by their name.
+template <typename Row>
+requires requires(const Row& r) { r.name; }
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 TEST(Pairing, SecretsAre128RandomBitsAndNeverRepeat) {
   std::set<QByteArray> seen;

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
-#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +19,7 @@
 
 #include "link/com_links.h"
 #include "serial/line_settings_probe.h"
+#include "support/temp_folder.h"
 
 namespace orvane {
 namespace {
@@ -36,20 +36,8 @@ struct Pty {
 
 class QtSerialPortTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (QCoreApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "test_qt";
-      static char* argv[] = {name, nullptr};
-      static QCoreApplication app(argc, argv);
-    }
-  }
-
   void SetUp() override {
-    char pattern[] = "/tmp/orvane-qtport-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    runtime_ = pattern;
-    setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+    ASSERT_FALSE(runtime_.Path().empty());
     links_ = ComLinksFolder(true);
     ASSERT_FALSE(links_.empty());
   }
@@ -59,7 +47,6 @@ class QtSerialPortTest : public ::testing::Test {
       if (pty.master >= 0) close(pty.master);
       if (pty.slave >= 0) close(pty.slave);
     }
-    std::filesystem::remove_all(runtime_);
   }
 
   // A pseudo-terminal registered as COM n.
@@ -128,7 +115,7 @@ class QtSerialPortTest : public ::testing::Test {
   // otherwise runs it here. Gives the result of the open.
   OpenResult AsOtherUser(const std::function<OpenResult()>& open) {
     if (geteuid() != 0) return open();
-    chmod(runtime_.c_str(), 0755);
+    chmod(runtime_.Path().c_str(), 0755);
     chmod(links_.c_str(), 0755);
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return OpenResult::OtherError;
@@ -148,7 +135,7 @@ class QtSerialPortTest : public ::testing::Test {
     return got ? static_cast<OpenResult>(result) : OpenResult::OtherError;
   }
 
-  std::string runtime_;
+  const testing::RuntimeFolder runtime_{"orvane-qtport"};
   std::string links_;
   std::vector<Pty> ptys_;
 };
@@ -204,7 +191,7 @@ TEST_F(QtSerialPortTest, FarEndSeesTheLineSettings) {
 
 TEST_F(QtSerialPortTest, NoDeviceBehindTheNumberIsNoSuchPort) {
   AddPty(1);
-  Link(2, runtime_ + "/gone");  // as a simulated unit that ended leaves it
+  Link(2, runtime_.File("gone"));  // as a simulated unit that ended leaves it
 
   QtSerialPort port;
   for (int comPort : {2, 16, 0, 17, -1}) {

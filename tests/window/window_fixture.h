@@ -1,6 +1,6 @@
-// The window over a panel loaded as the program loads it (fake port with
-// COM 1 and COM 3, fake prompts), shown on the offscreen platform, with the
-// few moves the window tests share.
+// The window over the shared panel rig (its scan finds COM 1 and COM 3),
+// shown on the offscreen platform, with the few moves the window tests
+// share.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,8 +11,7 @@
 #include <memory>
 
 #include "session/session.h"
-#include "support/fake_port.h"
-#include "support/fake_prompts.h"
+#include "support/rig_fixture.h"
 #include "window/panel_window.h"
 
 namespace orvane {
@@ -22,12 +21,11 @@ using testing::FakePrompts;
 
 inline int Px(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
 
-class PanelWindowTest : public ::testing::Test {
+class PanelWindowTest : public testing::PanelRigTest {
  public:
-  explicit PanelWindowTest(int variant = Panel::kBuildVariant) : panel(port, prompts, variant) {}
+  explicit PanelWindowTest(int variant = Panel::kBuildVariant)
+      : PanelRigTest(variant, {{1, OpenResult::Ok}, {3, OpenResult::Ok}}) {}
   void SetUp() override {
-    port.Ports = {{1, OpenResult::Ok}, {3, OpenResult::Ok}};
-    LoadWindow(panel);
     window = std::make_unique<PanelWindow>(panel);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -58,9 +56,6 @@ class PanelWindowTest : public ::testing::Test {
   }
   static QColor PixelOf(QWidget* w, QPoint at) { return w->grab().toImage().pixelColor(at); }
 
-  FakePort port;
-  FakePrompts prompts;
-  Panel panel;
   std::unique_ptr<PanelWindow> window;
 };
 
