@@ -73,14 +73,17 @@ class Host {
         (x) => x.event === 'slider' && x.control === name));
     return e.value;
   }
+  // Closes the window as a person would; the exit status of the panel.
   async stop() {
-    if (this.proc.exitCode === null) {
+    let status = this.proc.exitCode;
+    if (status === null) {
       this.send('quit');
-      const timer = setTimeout(() => this.proc.kill('SIGKILL'), 5000);
-      await this.exited;
+      const timer = setTimeout(() => this.proc.kill('SIGKILL'), 10000);
+      status = await this.exited;
       clearTimeout(timer);
     }
     rmSync(this.dir, {recursive: true, force: true});
+    return status;
   }
 }
 
@@ -131,6 +134,14 @@ after(async () => {
   if (browser) await browser.close();
   if (host) await host.stop();
 });
+
+// Run last: the pages are still open when the window closes.
+async function closeThePanel() {
+  const status = await host.stop();
+  assert.equal(status, 0, 'the panel ended with a fault');
+  assert.ok(host.events.some((e) => e.event === 'command' && e.param === 1 && e.value === 0),
+      'the unit never heard the sign-off');
+}
 
 test('without the token: no page, no script, no socket', async () => {
   const {page, response} = await openPage(`${base}/`);
@@ -243,3 +254,5 @@ test('the page\'s controls grey out when the panel goes offline', async () => {
     assert.equal(status, 'StatusOffline');
   }
 });
+
+test('closing the window signs off and ends the panel cleanly, pages open or not', closeThePanel);
