@@ -28,7 +28,7 @@ void StartCommand(LinkState& l, SerialPort& port, std::uint8_t param, std::uint8
 }
 
 void SendSignOff(LinkState& l, SerialPort& port) {
-  l.TxParam = 1;
+  l.TxParam = kSystemParam;
   l.TxValue = kSignOff;
   SendComFrame(l, port);
 }

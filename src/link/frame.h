@@ -22,7 +22,9 @@ inline constexpr std::uint8_t kSendBudget = 10;
 // watchdog, so a unit that went silent is told as lost first.
 inline constexpr std::int16_t kReportWaitTicks = 600;
 
-// System commands of parameter 1.
+// Parameter 1 carries the system commands: connect (the model variant),
+// sign-off, mute toggle and reset.
+inline constexpr std::uint8_t kSystemParam = 1;
 inline constexpr std::uint8_t kSignOff = 0;
 inline constexpr std::uint8_t kMuteToggle = 10;
 inline constexpr std::uint8_t kResetUnit = 11;

@@ -1,44 +1,33 @@
 #include "params/offline.h"
 
-#include "model/selector.h"
 #include "panel/messages.h"
 #include "params/param_table.h"
 
 namespace orvane {
 namespace {
 
-// The panel's defaults for the sliders, as the wire value each stands for,
-// in the order they are set. The value label shows LabelText of that value.
-struct SliderDefault {
-  std::uint8_t param;
-  int wire;
-};
-const SliderDefault kMusicDefaults[] = {
-    {16, 10}, {17, 10}, {18, 10}, {22, 10}, {21, 100},
-};
-const SliderDefault kOutputDefaults[] = {
-    {33, 30}, {32, 30}, {36, 10}, {35, 10}, {34, 10}, {37, 35}, {29, 12}, {7, 10},
-    {8, 10},  {9, 10},  {10, 10}, {11, 10}, {12, 0},  {24, 20}, {26, 0},  {15, 120},
-};
-const SliderDefault kEffectDefaults[] = {
-    {2, 180}, {3, 20}, {4, 20}, {5, 20}, {6, 20},
-};
-
-void SetSliderDefaults(MainWindow& w, std::span<const SliderDefault> rows) {
-  for (const SliderDefault& d : rows) {
-    Slider& s = *SliderOf(w, d.param);
-    s.SetValue(FromWire(w, d.param, d.wire));
-    DisplayOf(w, d.param)->Caption = LabelText(d.param, ToWire(w, d.param));
-  }
+void SetLimitDefault(MainWindow& w, const ParamRow& row) {
+  SpinButton& spin = w.*(row.spin);
+  spin.SetValue(row.offline);
+  (w.*(row.display)).Caption = std::to_string(spin.Value());
+  // The spin button's own handler rescales its volume when the value
+  // changes; when it did not change (or the handler is not wired) the
+  // volume must still end with the limit as its Max.
+  SliderOf(w, row.chained)->SetMax(spin.Value());
 }
 
-void SetLimitDefault(SpinButton& spin, Label& display, Slider& volume, int limit) {
-  spin.SetValue(limit);
-  display.Caption = std::to_string(spin.Value());
-  // The spin button's own handler rescales its slider when the value
-  // changes; when it did not change (or the handler is not wired) the
-  // slider must still end with the limit as its Max.
-  volume.SetMax(spin.Value());
+// Every row to its offline default, in table order: the limits come before
+// the volumes they govern, so each volume's default is measured against its
+// limit. Only the check box, the options and the spin buttons raise their
+// handlers when set from code, and with Mute disabled those send nothing.
+void SetDefaults(MainWindow& w) {
+  for (const ParamRow& row : AllParams()) {
+    if (row.kind == ParamKind::Spin) {
+      SetLimitDefault(w, row);
+    } else {
+      SetFromWire(w, row, row.offline);
+    }
+  }
 }
 
 }  // namespace
@@ -52,21 +41,7 @@ void OffLineStatus(Panel& p) {
   w.Mute.Enabled = false;
   w.StatusDisplay.Caption = p.Chinese() ? kStatusOfflineZh : kStatusOfflineEn;
 
-  SelectButton(w.MusicSelect, kAutoInput);
-  SelectButton(w.MusicVocal, 0);
-  SelectPitch(w, kPitchCentre);
-
-  SetSliderDefaults(w, kMusicDefaults);
-  SetLimitDefault(w.MaxMusicVolume, w.MaxMusicVolumeDisplay, w.MusicVolume, 62);
-  SetLimitDefault(w.MaxMicVolume, w.MaxMicVolumeDisplay, w.MicVolume, 42);
-  w.SuperBass.SetValue(0);
-  w.SurroundMode1.SetValue(true);
-  SetSliderDefaults(w, kOutputDefaults);
-  SelectButton(w.FeedbackMode, 0);
-  SetSliderDefaults(w, kEffectDefaults);
-  SelectButton(w.KaraokeMode, 0);
-  SelectButton(w.EchoMode, 0);
-  SelectButton(w.RunMode, -1);
+  SetDefaults(w);
 
   w.Mute.Enabled = false;
   w.Mute.BackColor = kButtonFace;

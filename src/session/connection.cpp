@@ -28,7 +28,7 @@ void MenuConnectClick(Panel& p) {
   }
   if (p.Online()) return;
   p.w.ComSelect.Enabled = false;
-  StartCommand(p, 1, p.link.ModelVariant);
+  StartCommand(p, kSystemParam, p.link.ModelVariant);
 }
 
 void MenuOfflineClick(Panel& p) {
@@ -38,7 +38,7 @@ void MenuOfflineClick(Panel& p) {
 
 void MenuResetClick(Panel& p) {
   if (!p.Online()) return;
-  StartCommand(p, 1, kResetUnit, kResetAckWaitTicks);
+  StartCommand(p, kSystemParam, kResetUnit, kResetAckWaitTicks);
   p.w.Window.Enabled = false;
   p.link.ReportWaitTicks = kReportWaitTicks;
 }

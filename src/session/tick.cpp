@@ -4,6 +4,7 @@
 #include "model/leading_number.h"
 #include "panel/messages.h"
 #include "params/offline.h"
+#include "params/param_table.h"
 #include "session/session.h"
 
 namespace orvane {
@@ -27,10 +28,11 @@ std::int16_t CountOf(int count) { return static_cast<std::int16_t>(count > 32767
 
 }  // namespace
 
-// The frame that follows the acknowledgement of a volume limit (parameter 30
-// or 31) carries the volume (32 or 33) and is a command like any other:
-// awaited, resent, and reported when the unit never accepts it, so a volume
-// the unit did not hear is not silently lost.
+// The frame that follows the acknowledgement of a volume limit carries the
+// volume it governs (the row's chained volume, as its value label shows it)
+// and is a command like any other: awaited, resent, and reported when the
+// unit never accepts it, so a volume the unit did not hear is not silently
+// lost.
 void RunTick(Panel& p) {
   LinkState& l = p.link;
   if (l.TickReporting) return;
@@ -57,10 +59,10 @@ void RunTick(Panel& p) {
       if (!l.RxBuffer.empty() && l.RxBuffer[0] == kReplyAccept) {
         // The countdown of this very tick follows; one tick more keeps the
         // chained frame's resends 50 ticks apart, as for any other command.
-        if (l.TxParam == 30) {
-          StartCommand(p, 32, LeadingByte(p.w.MusicVolumeDisplay.Caption), kAckWaitTicks + 1);
-        } else if (l.TxParam == 31) {
-          StartCommand(p, 33, LeadingByte(p.w.MicVolumeDisplay.Caption), kAckWaitTicks + 1);
+        const ParamRow* sent = FindParam(l.TxParam);
+        if (sent && sent->chained != 0) {
+          const std::uint8_t volume = sent->chained;
+          StartCommand(p, volume, LeadingByte(DisplayOf(p.w, volume)->Caption), kAckWaitTicks + 1);
         } else {
           l.TxParam = 0;
           l.TxValue = 0;

@@ -7,18 +7,27 @@
 #include "session/session.h"
 
 namespace orvane {
+namespace {
 
-void WireHandlers(Panel& p) {
+// The controls of the parameter rows are wired from the table; the RunMode
+// row of the two preset parameters, the check box and the options by name,
+// as their handlers are named after them.
+void WireParamControls(Panel& p) {
   MainWindow& w = p.w;
   Panel* panel = &p;
   for (std::uint8_t n : SliderParams()) {
     SliderOf(w, n)->OnScroll = [panel, n] { SliderScroll(*panel, n); };
   }
-  for (int param : {13, 14, 19, 20, 27, 28}) {
+  for (std::uint8_t param : SelectorParams()) {
     std::span<Button> row = Param(param).group(w);
     for (std::size_t i = 0; i < row.size(); ++i) {
       row[i].OnClick = [panel, param, i] { GroupClick(*panel, param, static_cast<int>(i)); };
     }
+  }
+  for (const ParamRow& r : AllParams()) {
+    if (r.kind != ParamKind::Spin) continue;
+    const std::uint8_t n = r.number;
+    (w.*(r.spin)).OnChange = [panel, n] { MaxVolumeChange(*panel, n); };
   }
   for (std::size_t i = 0; i < w.RunMode.size(); ++i) {
     w.RunMode[i].OnClick = [panel, i] { RunModeClick(*panel, static_cast<int>(i)); };
@@ -28,8 +37,14 @@ void WireHandlers(Panel& p) {
   w.SuperBass.OnClick = [panel] { SuperBassClick(*panel); };
   w.SurroundMode1.OnClick = [panel] { SurroundModeClick(*panel, 0); };
   w.SurroundMode2.OnClick = [panel] { SurroundModeClick(*panel, 1); };
-  w.MaxMusicVolume.OnChange = [panel] { MaxVolumeChange(*panel, 30); };
-  w.MaxMicVolume.OnChange = [panel] { MaxVolumeChange(*panel, 31); };
+}
+
+}  // namespace
+
+void WireHandlers(Panel& p) {
+  MainWindow& w = p.w;
+  Panel* panel = &p;
+  WireParamControls(p);
   w.ComSelect.OnClick = [panel] { ComSelectClick(*panel); };
   w.ComSelect.OnDropDown = [panel] { ComSelectDropDown(*panel); };
   w.MenuOpenFile.OnClick = [panel] { MenuOpenFileClick(*panel); };
