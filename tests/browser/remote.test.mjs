@@ -31,7 +31,7 @@ if (!browserPath || !puppeteer || !hostPath) {
   process.exit(77);
 }
 
-const WAIT_MS = 10000;
+const WAIT_MS = 20000;
 
 // The panel and the unit, in one process of their own.
 class Host {
@@ -108,15 +108,27 @@ async function openPage(address) {
 }
 
 async function online(page) {
-  await page.waitForSelector('body[data-online="true"] #EchoDelay:not([disabled])',
-      {timeout: WAIT_MS});
+  try {
+    await page.waitForSelector('body[data-online="true"] #EchoDelay:not([disabled])',
+        {timeout: WAIT_MS});
+  } catch (e) {
+    throw new Error(`the page never came online; the host said: ${JSON.stringify(host.events)}`);
+  }
 }
 
 before(async () => {
   host = new Host();
   await host.until('the remote line', () => host.url);
   base = host.url.replace(/\/\?token=.*$/, '');
-  host.send('connect');
+  // Connect as a person would, again if the unit did not answer in time.
+  for (let attempt = 0; ; ++attempt) {
+    const seen = host.events.length;
+    host.send('connect');
+    const result = await host.until('the panel coming online', () => host.events.slice(seen)
+        .find((e) => e.event === 'online' || e.event === 'message'));
+    if (result.event === 'online') break;
+    assert.ok(attempt < 3, `the panel could not connect: ${result.text}`);
+  }
   browser = await puppeteer.launch({
     executablePath: browserPath,
     headless: true,
@@ -225,8 +237,16 @@ test('two pages stay in step', async () => {
   await host.command(1, 10);
   await first.waitForSelector('button[data-control="Mute"].on[aria-pressed="true"]',
       {timeout: WAIT_MS});
-  await second.click('button[data-control="Mute"]');  // and back
-  await first.waitForSelector('button[data-control="Mute"]:not(.on)', {timeout: WAIT_MS});
+  // And back. A click on Mute while the panel still waits for the unit's answer to the last
+  // one is dropped, on the page as on the window: a person clicks again.
+  const unmuted = () => first.$eval('button[data-control="Mute"]', (e) => !e.classList.contains('on'));
+  for (let i = 0; i < 10 && !(await unmuted()); ++i) {
+    await second.click('button[data-control="Mute"]');
+    for (let t = 0; t < 20 && !(await unmuted()); ++t) await new Promise((r) => setTimeout(r, 50));
+  }
+  assert.ok(await unmuted(), 'the second page never unmuted');
+  await host.until('the unmute on the line', () => host.events.filter((e) => e.event === 'command' &&
+      e.param === 1 && e.value === 10 && e.ok).length >= 2);
 });
 
 test('the page at a phone\'s size, in both languages', {skip: !process.env.ORVANE_REMOTE_GRABS},

@@ -6,6 +6,7 @@
 //        frame of the panel the unit took or refused (what is on the line)
 //        {"event":"slider","control":"EchoDelay","value":70}  the window's slider, asked for
 //        {"event":"message","text":"..."}                       a box the panel would show
+//        {"event":"online"} / {"event":"offline"}                the panel's state, as it turns
 //   in   connect | offline        the window's menu items, clicked
 //        front PARAM VALUE        a change at the unit's own front panel
 //        slider NAME              where the window's slider of NAME stands, on the unit's scale
@@ -104,7 +105,13 @@ int main(int argc, char** argv) {
       "remote_host", why);
   if (!remote) return 1;
   remote->SetHostBusy([] { return QApplication::activeModalWidget() != nullptr; });
-  window.SetAfterSync([&remote] { remote->Sync(); });
+  bool online = panel.Online();
+  window.SetAfterSync([&] {
+    remote->Sync();
+    if (panel.Online() == online) return;
+    online = panel.Online();
+    Emit(online ? "{\"event\":\"online\"}" : "{\"event\":\"offline\"}");
+  });
   window.StartTimer();
 
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
