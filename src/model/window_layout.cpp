@@ -409,6 +409,7 @@ MainWindow::MainWindow(int variant) {
   ORVANE_MENU_ITEMS(ORVANE_MENU)
 #undef ORVANE_MENU
 
+  LinkSpeech();
   ApplyVariantLayout(variant);
 }
 

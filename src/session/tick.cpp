@@ -33,6 +33,9 @@ std::int16_t CountOf(int count) { return static_cast<std::int16_t>(count > 32767
 // and is a command like any other: awaited, resent, and reported when the
 // unit never accepts it, so a volume the unit did not hear is not silently
 // lost.
+// Longer than our usual functions on purpose: the numbered steps of one tick
+// in the order the timer runs them, each reading what the one before left;
+// the order is the behaviour, and one screen shows it whole.
 void RunTick(Panel& p) {
   LinkState& l = p.link;
   if (l.TickReporting) return;

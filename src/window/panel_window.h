@@ -1,11 +1,10 @@
 // The window of the panel: a thin view over the panel model. Every control of
-// MainWindow gets one widget (a menu item gets one action), placed from its
-// twips at 15 twips a logical pixel. A person's action on a widget calls the
-// one entry point of its control (UserClick, UserScroll, UserUp, UserDown,
-// UserSelect, UserDropDown); after every event, and after every tick of
-// RunTimer, Sync() brings the widgets in line with the model, setting only
-// what differs from what each widget was last given, with the widgets'
-// signals blocked so that nothing flows back into the model.
+// MainWindow gets one view (views.h) with one widget (a menu item gets one
+// action), placed from its twips at 15 twips a logical pixel. A person's action on a widget calls
+// the one entry point of its control (UserClick, UserScroll, UserUp, UserDown, UserSelect,
+// UserDropDown); after every event, and after every tick of RunTimer, Sync() brings the widgets in
+// line with the model, setting only what differs from what each widget was last given, with the
+// widgets' signals blocked so that nothing flows back into the model.
 //
 // Decisions:
 //  - The window can always be closed, even while the panel waits for the
@@ -75,6 +74,12 @@ class PanelWindow : public QMainWindow {
   void changeEvent(QEvent* event) override;
 
  private:
+  // The steps of the constructor.
+  void SetUpFrame();
+  void BuildViews();
+  void StackViews();
+  void ChainTabOrder();
+
   void SyncWindow();
   // The slow period while the tick is idle, the normal one otherwise.
   void PaceTimer();
