@@ -12,6 +12,7 @@
 
 #include "files/param_file_format.h"
 #include "link/frame.h"
+#include "model/captions.h"
 #include "model/leading_number.h"
 #include "panel/messages.h"
 #include "params/offline.h"
@@ -20,8 +21,9 @@
 namespace orvane {
 namespace {
 
-inline constexpr const char* kSaveTitle = "保存文件";
-inline constexpr const char* kOpenTitle = "打开文件";
+// The dialogs keep the Chinese captions of their menu items in either language.
+inline constexpr const char* kSaveTitle = kSaveFileCaption.zh;
+inline constexpr const char* kOpenTitle = kOpenFileCaption.zh;
 inline constexpr const char* kDatFilter = "*.dat|*.dat";
 inline constexpr int kFlagOverwritePrompt = 2;
 inline constexpr int kFlagFileMustExist = 0x1000;

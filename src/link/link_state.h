@@ -10,6 +10,10 @@
 
 namespace orvane {
 
+// The watchdog's start, in ticks of RunTimer (5 s at 10 ms): going online
+// and every byte from the unit set it again.
+inline constexpr std::int16_t kWatchdogTicks = 500;
+
 struct LinkState {
   std::array<std::uint8_t, 4> TxFrame{};  // the frame last built for sending
   std::uint8_t AckReply = 0;              // the reply byte for the unit's last frame

@@ -138,7 +138,7 @@ class MainWindow {
   std::vector<const Control*> TabOrder() const;
 
  private:
-  void Register(Control& c, const char* name);
+  void Register(Control& c, std::string name);
   // Points every control's SpokenBy and DescribedBy at the captions that
   // name and describe it (window_reading.cpp).
   void LinkSpeech();

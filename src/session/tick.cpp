@@ -10,7 +10,6 @@
 namespace orvane {
 namespace {
 
-inline constexpr std::int16_t kWatchdogTicks = 500;
 inline constexpr std::int16_t kBlinkStep = 50;
 
 // A report from inside the tick: the box is modal and runs a nested event
