@@ -21,12 +21,4 @@ void ChineseEnglishSwitch(Panel& p) {
   }
 }
 
-const char* CaptionIn(const MainWindow& w, const Control& c, bool chinese) {
-  auto& window = const_cast<MainWindow&>(w);  // the table's accessors hand out mutable controls
-  for (const CaptionRow& r : kCaptions) {
-    if (&r.control(window) == &c) return chinese ? r.zh : r.en;
-  }
-  return nullptr;
-}
-
 }  // namespace orvane

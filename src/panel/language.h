@@ -12,8 +12,4 @@ namespace orvane {
 
 void ChineseEnglishSwitch(Panel& p);
 
-// The caption control `c` of `w` shows in one language, from the switch's own table; nullptr
-// for a control whose caption the switch leaves alone. For views that show both languages.
-const char* CaptionIn(const MainWindow& w, const Control& c, bool chinese);
-
 }  // namespace orvane

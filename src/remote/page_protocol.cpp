@@ -6,9 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/captions.h"
 #include "model/selector.h"
-#include "panel/language.h"
-#include "panel/messages.h"
 #include "params/param_table.h"
 
 namespace orvane::remote {
@@ -228,27 +227,30 @@ std::optional<QJsonObject> StateMessage(const PageState& now, const PageState* b
                      {"controls", controls}};
 }
 
+// The page's captions come from the panel's one caption table: a slider is named by the
+// caption below it, a row by its heading, a button by its own caption.
 QJsonObject HelloMessage(const Panel& p) {
-  const MainWindow& w = p.w;
+  auto& w =
+      const_cast<MainWindow&>(p.w);  // the caption table's accessors hand out mutable controls
   QJsonObject languages;
   for (const bool chinese : {true, false}) {
     QJsonObject t;
     const auto captionOf = [&](const Control& c) {
-      const char* caption = CaptionIn(w, c, chinese);
-      return caption ? QString::fromUtf8(caption) : Str(c.Caption);
+      const CaptionRow* row = CaptionRowOf(w, c);
+      if (row == nullptr) return Str(c.Caption);
+      return QString::fromUtf8(chinese || row->text.en == nullptr ? row->text.zh : row->text.en);
     };
     for (const PageControl& c : kPageControls) {
       const QLatin1String name(c.name);
       switch (c.kind) {
         case K::Slider:
+          t.insert(name, captionOf(*SliderOf(w, c.param)->SpokenBy));
+          break;
         case K::Row: {
-          const ParamRow& row = Param(c.param);
-          t.insert(name, QString::fromUtf8(chinese ? row.captionZh : row.captionEn));
-          if (c.kind == K::Row) {
-            std::span<const Button> buttons = RowOf(w, c.param);
-            for (std::size_t i = 0; i < buttons.size(); ++i) {
-              t.insert(QStringLiteral("%1.%2").arg(name).arg(i), captionOf(buttons[i]));
-            }
+          std::span<const Button> buttons = RowOf(w, c.param);
+          t.insert(name, captionOf(*buttons[0].DescribedBy));
+          for (std::size_t i = 0; i < buttons.size(); ++i) {
+            t.insert(QStringLiteral("%1.%2").arg(name).arg(i), captionOf(buttons[i]));
           }
           break;
         }
@@ -260,8 +262,9 @@ QJsonObject HelloMessage(const Panel& p) {
     for (std::size_t i = 0; i < std::size(kSectionHeadings); ++i) {
       t.insert(QLatin1String(kSectionHeadingNames[i]), captionOf(w.*(kSectionHeadings[i])));
     }
-    t.insert("StatusOnline", QString::fromUtf8(chinese ? kStatusOnlineZh : kStatusOnlineEn));
-    t.insert("StatusOffline", QString::fromUtf8(chinese ? kStatusOfflineZh : kStatusOfflineEn));
+    const auto both = [&](const Caption& c) { return QString::fromUtf8(chinese ? c.zh : c.en); };
+    t.insert("StatusOnline", both(kStatusOnlineCaption));
+    t.insert("StatusOffline", both(kStatusOfflineCaption));
     languages.insert(chinese ? "zh" : "en", t);
   }
   return QJsonObject{{"type", "hello"}, {"title", Str(w.Caption)}, {"captions", languages}};
