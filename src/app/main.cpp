@@ -19,6 +19,7 @@
 #include "remote/qr_code.h"
 #include "remote/remote_server.h"
 #include "serial/qt_serial_port.h"
+#include "session/link_log.h"
 #include "session/session.h"
 #include "window/pairing_window.h"
 #include "window/panel_window.h"
@@ -97,9 +98,12 @@ int main(int argc, char** argv) {
     return *status;
   }
 
-  orvane::QtSerialPort port;
+  orvane::QtSerialPort device;
+  // The link log (orvane.link, off by default) sees every byte of the port.
+  orvane::LinkLogPort port(device);
   orvane::QtPrompts prompts;
   orvane::Panel panel(port, prompts);
+  port.Follow(panel.link);
   // The load may tell the user that there is no port before the window shows.
   orvane::LoadWindow(panel);
 

@@ -160,6 +160,8 @@ void MenuOpenFileClick(Panel& p) {
   }
 }
 
+std::optional<std::string> ReadParamFileHead(const std::string& name) { return ReadFileHead(name); }
+
 std::span<const UploadRow> UploadSequence() { return kUploadSequence; }
 
 void RunUploadStep(Panel& p) {

@@ -33,6 +33,8 @@ struct LinkState {
   // unit's preset report that gives the window back; 0: no such wait.
   std::int16_t ReportWaitTicks = 0;
   std::uint8_t ModelVariant = 0;  // 1, 2 or 3
+  // Ticks of RunTimer so far; the link log stamps its lines with it.
+  std::uint32_t TickCount = 0;
 
   // While a message box opened by the tick is up, the timer keeps firing;
   // those ticks do nothing, so a loss or failure is reported once.

@@ -37,6 +37,7 @@ std::int16_t CountOf(int count) { return static_cast<std::int16_t>(count > 32767
 // the order is the behaviour, and one screen shows it whole.
 void RunTick(Panel& p) {
   LinkState& l = p.link;
+  ++l.TickCount;
   if (l.TickReporting) return;
 
   if (p.port.TakeFailure()) {

@@ -18,14 +18,14 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 PanelWindow::PanelWindow(Panel& panel, QWidget* parent)
-    : QMainWindow(parent), panel_(panel), ground_(new QWidget(this)) {
+    : QMainWindow(parent),
+      panel_(panel),
+      ground_(new QWidget(this)),
+      runTimer_(panel, [this] { Sync(); }) {
   SetUpFrame();
   BuildViews();
   StackViews();
   ChainTabOrder();
-  runTimer_.setInterval(kTickMs);
-  runTimer_.setTimerType(Qt::PreciseTimer);
-  connect(&runTimer_, &QTimer::timeout, this, [this] { Tick(); });
   Sync();
 }
 
@@ -54,7 +54,7 @@ void PanelWindow::SetUpFrame() {
 void PanelWindow::BuildViews() {
   const AfterEvent after = [this] {
     Sync();
-    PaceTimer();
+    runTimer_.Pace();
   };
   MainWindow& w = panel_.w;
   for (Control* c : w.AllControls()) {
@@ -88,7 +88,7 @@ void PanelWindow::ChainTabOrder() {
   }
 }
 
-PanelWindow::~PanelWindow() { runTimer_.stop(); }
+PanelWindow::~PanelWindow() { runTimer_.Stop(); }
 
 void PanelWindow::Sync() {
   SyncWindow();
@@ -117,23 +117,14 @@ void PanelWindow::SyncWindow() {
   shownValid_ = true;
 }
 
-void PanelWindow::Tick() {
-  RunTick(panel_);
-  Sync();
-  PaceTimer();
-}
+void PanelWindow::Tick() { runTimer_.Tick(); }
 
 void PanelWindow::AfterOutsideEvent() {
   Sync();
-  PaceTimer();
+  runTimer_.Pace();
 }
 
-void PanelWindow::PaceTimer() {
-  const int interval = TickIsIdle(panel_) ? kIdleTickMs : kTickMs;
-  if (runTimer_.interval() != interval) runTimer_.setInterval(interval);
-}
-
-void PanelWindow::StartTimer() { runTimer_.start(); }
+void PanelWindow::StartTimer() { runTimer_.Start(); }
 
 QWidget* PanelWindow::WidgetOf(const Control& c) const {
   for (const auto& v : views_) {
@@ -150,7 +141,7 @@ QAction* PanelWindow::ActionOf(const MenuItem& m) const {
 }
 
 void PanelWindow::closeEvent(QCloseEvent* event) {
-  runTimer_.stop();
+  runTimer_.Stop();
   WindowUnload(panel_);
   event->accept();
 }
