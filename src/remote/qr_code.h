@@ -16,4 +16,9 @@ struct QrCode {
 // Encodes `text` (8-bit mode, error correction level M, the smallest version that holds it).
 QrCode EncodeQr(const std::string& text);
 
+// The code for a terminal: two modules a character (half blocks), with its light margin, in
+// white on black set by escape codes, so that it reads the right way round on a light or a
+// dark terminal. One line a pair of module rows, each ending in a newline.
+std::string QrText(const QrCode& code);
+
 }  // namespace orvane::remote

@@ -12,7 +12,7 @@
 #include <QWebSocket>
 #include <cstdio>
 
-#include "remote/remote_log.h"
+#include "session/link_log.h"
 
 // The page, its script and its style, compiled in (page/remote.qrc).
 static void InitRemoteResources() { Q_INIT_RESOURCE(remote); }
@@ -163,10 +163,10 @@ bool RemoteServer::HandleRequest(const QHttpServerRequest& request, QTcpSocket* 
     } else if (path != QLatin1String("/socket")) {
       answer(Status::NotFound, "404 Not Found\n");
     } else if (!HasSession(request)) {
-      qCInfo(LinkLog).noquote() << "remote: refused a socket from" << from << "(not paired)";
+      qCDebug(lcLink).noquote() << "remote: refused a socket from" << from << "(not paired)";
       answer(Status::Unauthorized);
     } else if (!OriginMatchesHost(request.value("origin"), host)) {
-      qCInfo(LinkLog).noquote() << "remote: refused a socket from" << from << "(foreign origin)";
+      qCDebug(lcLink).noquote() << "remote: refused a socket from" << from << "(foreign origin)";
       answer(Status::Forbidden, "403 Forbidden: not the page's own origin\n");
     } else {
       answered_ = false;
@@ -187,12 +187,12 @@ bool RemoteServer::HandleRequest(const QHttpServerRequest& request, QTcpSocket* 
   if (path == QLatin1String("/") && query.hasQueryItem(QStringLiteral("token"))) {
     const QByteArray given = query.queryItemValue(QStringLiteral("token")).toLatin1();
     if (!SameSecret(given, token_)) {
-      qCInfo(LinkLog).noquote() << "remote: refused a pairing from" << from << "(wrong token)";
+      qCDebug(lcLink).noquote() << "remote: refused a pairing from" << from << "(wrong token)";
       answer(Status::Unauthorized);
       return true;
     }
     const QByteArray session = sessions_.Open();
-    qCInfo(LinkLog).noquote() << "remote: paired a browser at" << from;
+    qCDebug(lcLink).noquote() << "remote: paired a browser at" << from;
     Front::makeResponder(request, socket)
         .write(QByteArray("See /\n"),
                {{"Location", "/"},
@@ -251,7 +251,7 @@ void RemoteServer::TakeSockets() {
       shownValid_ = true;
     }
     pages_.push_back(std::move(page));
-    qCInfo(LinkLog).noquote() << "remote: page at" << p->peer << "connected," << pages_.size()
+    qCDebug(lcLink).noquote() << "remote: page at" << p->peer << "connected," << pages_.size()
                               << "open";
     Send(*p, HelloMessage(panel_));
     Send(*p, *StateMessage(shown_, nullptr));
@@ -266,7 +266,7 @@ void RemoteServer::OnMessage(Page& page, const QByteArray& text) {
       Refuse(page, nullptr, QStringLiteral("too many messages"));
       return;
     case RateLimit::Verdict::Close:
-      qCInfo(LinkLog).noquote() << "remote: page at" << page.peer << "closed: flood";
+      qCDebug(lcLink).noquote() << "remote: page at" << page.peer << "closed: flood";
       page.socket->close(QWebSocketProtocol::CloseCodePolicyViolated,
                          QStringLiteral("too many messages"));
       return;
@@ -307,7 +307,7 @@ void RemoteServer::Drop(Page* page) {
     if (it->get() != page) continue;
     std::unique_ptr<Page> gone = std::move(*it);
     pages_.erase(it);
-    qCInfo(LinkLog).noquote() << "remote: page at" << gone->peer << "left," << pages_.size()
+    qCDebug(lcLink).noquote() << "remote: page at" << gone->peer << "left," << pages_.size()
                               << "open";
     gone->socket->disconnect(this);
     gone->socket.release()->deleteLater();  // we are inside one of its signals

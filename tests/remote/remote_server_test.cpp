@@ -348,7 +348,7 @@ void CaptureLog(QtMsgType, const QMessageLogContext& context, const QString& tex
 TEST_F(RemoteServerTest, TheLinkLogTellsOfPagesButNeverTheSecrets) {
   std::vector<QString> log;
   g_log = &log;
-  QLoggingCategory::setFilterRules(QStringLiteral("orvane.link.info=true"));
+  QLoggingCategory::setFilterRules(QStringLiteral("orvane.link.debug=true"));
   const QtMessageHandler previous = qInstallMessageHandler(CaptureLog);
   QByteArray session;
   {
