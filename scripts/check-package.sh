@@ -2,9 +2,10 @@
 # Builds the Debian package from a build dir and checks what a user would install: the programs,
 # the menu entry, the icons, the AppStream entry, a manual page for every program, the copyright
 # file and the changelog, the dependencies a fresh machine needs to run the panel (Qt 6 widgets
-# and serial port, a CJK font, Qt's translations), and lintian's verdict: no error and no warning
-# (the information tags it leaves are named in docs/packaging.md). Every fault found is listed;
-# the exit status is non-zero when there is one.
+# and serial port, the remote's HTTP server, WebSockets and QR code, a CJK font, Qt's
+# translations), and lintian's verdict: no error and no warning (the information tags it leaves
+# are named in docs/packaging.md). Every fault found is listed; the exit status is non-zero when
+# there is one.
 #
 #   scripts/check-package.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
@@ -110,6 +111,10 @@ if ! depends_on libqt6serialport6; then
 fi
 depends_on qt6-translations-l10n ||
   fault "Depends does not name qt6-translations-l10n (the Chinese OK and Cancel buttons)"
+# The room's remote: Qt's HTTP server and WebSockets, and the QR code of its pairing address.
+for lib in libqt6httpserver6 libqt6websockets6 libqrencode4; do
+  depends_on "$lib" || fault "Depends does not name $lib (the room's remote)"
+done
 # The window font: a dependency line made only of CJK font packages.
 grep -qE '^fonts-(noto-cjk|arphic-uming)( *\| *fonts-(noto-cjk|arphic-uming))*$' "$work/depends" ||
   fault "Depends names no CJK font (fonts-noto-cjk | fonts-arphic-uming)"
@@ -132,14 +137,19 @@ fi
 desktop=$root/usr/share/applications/$app_id.desktop
 if [ -f "$desktop" ]; then
   desktop-file-validate "$desktop" || fault "desktop-file-validate rejects $app_id.desktop"
-  exec_prog=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
-  [ -x "$root/usr/bin/$exec_prog" ] || fault "the desktop entry runs '$exec_prog', not in usr/bin"
+  # The entry and each of its actions ("With remote") run a program of the package.
+  while read -r exec_prog; do
+    [ -x "$root/usr/bin/$exec_prog" ] || fault "the desktop entry runs '$exec_prog', not in usr/bin"
+  done < <(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+  grep -qx 'Exec=orvane-panel --remote' "$desktop" ||
+    fault "the desktop entry has no action that starts the remote (orvane-panel --remote)"
   icon=$(sed -n 's/^Icon=//p' "$desktop")
   [ "$icon" = orvane-panel ] || fault "the desktop entry names icon '$icon', not orvane-panel"
   # Qt names the window class after the program (its application name): docks match it here.
+  panel_prog=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop" | head -n 1)
   wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
-  [ "$wm_class" = "$exec_prog" ] ||
-    fault "the desktop entry's StartupWMClass is '$wm_class', not the window class '$exec_prog'"
+  [ "$wm_class" = "$panel_prog" ] ||
+    fault "the desktop entry's StartupWMClass is '$wm_class', not the window class '$panel_prog'"
 fi
 
 # The licence: LICENSE in the source, named in the copyright file and in the AppStream entry.

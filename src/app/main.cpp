@@ -1,5 +1,9 @@
-// orvane-panel: the control panel. Its command line is --help and --version
-// (Qt's own options pass through to Qt); everything else is in the window.
+// orvane-panel: the control panel.
+//
+//   orvane-panel                          the panel
+//   orvane-panel --remote[=ADDRESS:PORT]  the panel, and the room's remote: a page for a phone's
+//                                         browser, on 127.0.0.1:8470 unless an address is given
+//   orvane-panel --help | --version
 //
 // Decisions:
 //  - --help and --version are answered before Qt starts, so they work where
@@ -17,19 +21,43 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "remote/listen_address.h"
+#include "remote/qr_code.h"
+#include "remote/remote_server.h"
 #include "serial/qt_serial_port.h"
 #include "session/link_log.h"
 #include "session/session.h"
 #include "window/app_identity.h"
+#include "window/pairing_window.h"
 #include "window/panel_window.h"
 #include "window/qt_prompts.h"
 #include "window/screen_fit.h"
 
 namespace {
+
+constexpr char kUsage[] =
+    "Usage: orvane-panel [--remote[=ADDRESS:PORT]]\n"
+    "       orvane-panel --help | --version\n"
+    "\n"
+    "The control panel of the Orvane-C karaoke effects unit, on a serial line at 28800 baud.\n"
+    "Everything is done in its window; it keeps no settings.\n"
+    "\n"
+    "  --remote[=ADDRESS:PORT]  also serve the room's remote, the panel in a phone's browser;\n"
+    "                           without an address on 127.0.0.1 (this computer only), port 8470.\n"
+    "                           Give this computer's LAN address to reach it from a phone.\n"
+    "                           The pairing address is printed and shown as a QR code.\n"
+    "  -h, --help               print this help and exit\n"
+    "  -v, --version            print the version and exit\n"
+    "\n"
+    "The port list shows COM 1 to COM 16: the links COM1 to COM16 in\n"
+    "$XDG_RUNTIME_DIR/orvane-ports/ first, then the serial devices of the system.\n"
+    "Qt's own options (-platform, -display, -style, ...) are passed on to Qt.\n"
+    "See orvane-panel(1).\n";
 
 int signalPipe[2] = {-1, -1};
 
@@ -53,21 +81,7 @@ void CloseOnSignals(QWidget& window) {
   for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &sa, nullptr);
 }
 
-constexpr char kUsage[] =
-    "Usage: orvane-panel [--help | --version]\n"
-    "\n"
-    "The control panel of the Orvane-C karaoke effects processor, on a serial line at\n"
-    "28800 baud. Everything is done in its window; it keeps no settings.\n"
-    "\n"
-    "  -h, --help     print this help and exit\n"
-    "  -v, --version  print the version and exit\n"
-    "\n"
-    "The port list shows COM 1 to COM 16: the links COM1 to COM16 in\n"
-    "$XDG_RUNTIME_DIR/orvane-ports/ first, then the serial devices of the system.\n"
-    "Qt's own options (-platform, -display, -style, ...) are passed on to Qt.\n"
-    "See orvane-panel(1).\n";
-
-// The answer to --help or --version, or nothing when the window is to open.
+// The answer to --help or --version, before Qt starts; nothing when the window is to open.
 std::optional<int> AnswerCommandLine(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
@@ -78,6 +92,30 @@ std::optional<int> AnswerCommandLine(int argc, char** argv) {
       std::printf("orvane-panel %s\n", orvane::AppVersion().toUtf8().constData());
       return 0;
     }
+  }
+  return std::nullopt;
+}
+
+struct Options {
+  std::optional<orvane::remote::ListenAddress> remote;
+};
+
+// Reads the command line after Qt took its own options. Returns an exit status when the
+// program is to end at once (a bad option, told on standard error).
+std::optional<int> ReadOptions(const QStringList& args, Options& options) {
+  for (qsizetype i = 1; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == QLatin1String("--remote") || a.startsWith(QLatin1String("--remote="))) {
+      QString error;
+      options.remote = orvane::remote::ParseListenAddress(a.mid(9), error);
+      if (!options.remote) {
+        std::fprintf(stderr, "orvane-panel: --remote: %s\n", qPrintable(error));
+        return 2;
+      }
+      continue;
+    }
+    std::fprintf(stderr, "orvane-panel: unknown option '%s' (see --help)\n", qPrintable(a));
+    return 2;
   }
   return std::nullopt;
 }
@@ -126,6 +164,10 @@ int main(int argc, char** argv) {
   }
   heldMessages.clear();
   orvane::SetUpApplication();
+  Options options;
+  if (const std::optional<int> status = ReadOptions(QApplication::arguments(), options)) {
+    return *status;
+  }
 
   orvane::QtSerialPort device;
   // The link log (orvane.link, off by default) sees every byte of the port.
@@ -142,6 +184,32 @@ int main(int argc, char** argv) {
   orvane::PanelWindow window(panel);
   CloseOnSignals(window);
   window.show();
+
+  // The remote is one more view of the panel: a page's action enters the model, then the
+  // window catches up; every sync of the window (after each event and tick) brings the pages
+  // in line. While a box or dialog of the window is open, the pages wait like a person would.
+  std::unique_ptr<orvane::remote::RemoteServer> remote;
+  std::unique_ptr<orvane::PairingWindow> pairing;
+  if (options.remote) {
+    QString error;
+    remote = orvane::remote::StartRemote(
+        panel, *options.remote, [&window] { window.AfterOutsideEvent(); }, "orvane-panel", error);
+    if (remote) {
+      remote->SetHostBusy([] { return QApplication::activeModalWidget() != nullptr; });
+      window.SetAfterSync([&remote] { remote->Sync(); });
+      const QString url = remote->PairingUrl();
+      const orvane::remote::QrCode code = orvane::remote::EncodeQr(url.toStdString());
+      pairing = std::make_unique<orvane::PairingWindow>(url, code.size, code.dark);
+    } else {
+      pairing = std::make_unique<orvane::PairingWindow>(
+          QStringLiteral("遥控未能启动 / The remote could not start:\n%1").arg(error), 0,
+          std::vector<bool>{});
+    }
+    pairing->show();
+  }
+
   window.StartTimer();
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  window.SetAfterSync(nullptr);
+  return status;
 }
