@@ -138,14 +138,36 @@ TEST(ReadComLinksTest, ALinkLeftByAProgramThatDiedIsNoPort) {
   if (child == 0) _exit(0);
   ASSERT_GT(child, 0);
   ASSERT_EQ(waitpid(child, nullptr, 0), child);
-  std::ofstream(dir / "COM1.owner") << child << "\n";     // died without removing its link
-  std::ofstream(dir / "COM2.owner") << getpid() << "\n";  // alive
+  // Died without removing its link; alive.
+  ASSERT_TRUE(WriteComLinkOwner((dir / "COM1").string(), child, target.string()));
+  ASSERT_TRUE(WriteComLinkOwner((dir / "COM2").string(), getpid(), target.string()));
   const std::vector<ComLinkEntry> links = ReadComLinks(dir.string());
   std::filesystem::remove_all(dir);
   ASSERT_EQ(links.size(), 3u);
   EXPECT_EQ(links[0].device, "");
   EXPECT_NE(links[1].device, "");
   EXPECT_NE(links[2].device, "");  // a link the user made has no owner file
+}
+
+// The user put a link of their own where a unit's was, and the unit died:
+// its owner file names the unit's old target, so it does not hide the
+// user's link.
+TEST(ReadComLinksTest, AnOwnerFileSpeaksOnlyForTheLinkItWasWrittenFor) {
+  char pattern[] = "/tmp/orvane-comlinks-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path dir = pattern;
+  const std::filesystem::path target = dir / "device";
+  std::ofstream(target).put('x');
+  std::filesystem::create_symlink(target, dir / "COM1");
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  ASSERT_TRUE(WriteComLinkOwner((dir / "COM1").string(), child, "/dev/pts/7"));
+  const std::vector<ComLinkEntry> links = ReadComLinks(dir.string());
+  const std::string device = std::filesystem::canonical(target).string();
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].device, device);
 }
 
 TEST(ReadComLinksTest, MissingOrUnusableFolderGivesNoLinks) {
