@@ -3,8 +3,10 @@
 #include "qt/com_port_map.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -168,6 +170,87 @@ TEST(ReadComLinksTest, AnOwnerFileSpeaksOnlyForTheLinkItWasWrittenFor) {
   std::filesystem::remove_all(dir);
   ASSERT_EQ(links.size(), 1u);
   EXPECT_EQ(links[0].device, device);
+}
+
+// The kernel's console, as the kernel names it: by device number in
+// /proc/consoles and by name in the list of active consoles. A
+// pseudo-terminal of the test's own plays the console here.
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/orvane-console-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    char name[128];
+    ASSERT_EQ(openpty(&master_, &slave_, name, nullptr, nullptr), 0);
+    pts_ = name;
+    struct stat st {};
+    ASSERT_EQ(stat(pts_.c_str(), &st), 0);
+    rdev_ = st.st_rdev;
+  }
+  void TearDown() override {
+    close(master_);
+    close(slave_);
+    std::filesystem::remove_all(dir_);
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  std::filesystem::path dir_;
+  int master_ = -1, slave_ = -1;
+  std::string pts_;  // /dev/pts/N
+  dev_t rdev_ = 0;
+};
+
+TEST_F(ConsoleTest, KnownByTheNumbersAndNamesTheKernelGives) {
+  const std::string pts = pts_.substr(std::string("/dev/").size());
+  const std::string consoles = Write(
+      "consoles", "ttyX9                -W- (EC  p a)    4:64\n" + pts + "  -W- (E  p )  " +
+                      std::to_string(major(rdev_)) + ":" + std::to_string(minor(rdev_)) + "\n");
+  const std::vector<dev_t> byNumber = ConsoleDevices(consoles, "/nonexistent");
+  EXPECT_EQ(byNumber, (std::vector<dev_t>{makedev(4, 64), rdev_}));
+  EXPECT_TRUE(IsConsole(pts_, byNumber));
+
+  const std::vector<dev_t> byName =
+      ConsoleDevices("/nonexistent", Write("active", "tty-gone " + pts + "\n"));
+  EXPECT_EQ(byName, (std::vector<dev_t>{rdev_}));
+  // A link to it is the console too; anything else is not.
+  std::filesystem::create_symlink(pts_, dir_ / "COM3");
+  EXPECT_TRUE(IsConsole((dir_ / "COM3").string(), byName));
+  EXPECT_FALSE(IsConsole("/dev/null", byName));
+  EXPECT_FALSE(IsConsole(consoles, byName));
+  EXPECT_TRUE(ConsoleDevices("/nonexistent", "/nonexistent").empty());
+}
+
+TEST_F(ConsoleTest, ALinkToTheConsoleIsNoPort) {
+  char name[128];
+  int otherMaster = -1, otherSlave = -1;
+  ASSERT_EQ(openpty(&otherMaster, &otherSlave, name, nullptr, nullptr), 0);
+  std::filesystem::create_directory(dir_ / "links");
+  std::filesystem::create_symlink(pts_, dir_ / "links/COM1");
+  std::filesystem::create_symlink(name, dir_ / "links/COM2");
+  const std::vector<dev_t> consoles{rdev_};
+  const std::vector<ComLinkEntry> links = ReadComLinks((dir_ / "links").string(), consoles);
+  close(otherMaster);
+  close(otherSlave);
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0].device, "");
+  EXPECT_EQ(links[1].device, name);
+}
+
+// On this machine: whatever the kernel's console is, no COM number stands
+// for it (where the console is a serial port that Qt lists, as /dev/ttyS0
+// often is, it would otherwise be COM 1).
+TEST(ComPortMapTest, NeverNamesThisMachinesConsole) {
+  const std::vector<dev_t> consoles = ConsoleDevices();
+  if (consoles.empty()) GTEST_SKIP() << "the kernel names no console here";
+  const ComPortMap map = ReadComPortMap();
+  for (int n = 1; n <= kMaxComPort; ++n) {
+    EXPECT_FALSE(!map[n].empty() && IsConsole(map[n], consoles)) << "COM " << n << ": " << map[n];
+  }
 }
 
 TEST(ReadComLinksTest, MissingOrUnusableFolderGivesNoLinks) {
