@@ -21,6 +21,8 @@ namespace {
 
 // How often a hung-up master (the panel's end closed) is looked at again.
 constexpr int kHangupRecheckMs = 20;
+// Reads of 512 bytes in one round, before the unit's answers are sent.
+constexpr int kMaxReadsPerRound = 16;
 
 bool MakeRaw(int fd) {
   termios tio{};
@@ -194,7 +196,9 @@ void PtyTransport::Pump(std::int64_t nowMs) {
 bool PtyTransport::ReadAvailable() {
   std::uint8_t buf[512];
   bool got = false;
-  for (;;) {
+  // A panel that never pauses would keep this loop reading for good, and
+  // the unit's answers would pile up unsent: at most this much per round.
+  for (int reads = 0; reads < kMaxReadsPerRound; ++reads) {
     const ssize_t n = read(master_, buf, sizeof buf);
     if (n > 0) {
       got = true;
@@ -210,6 +214,7 @@ bool PtyTransport::ReadAvailable() {
     }
     return got;
   }
+  return got;
 }
 
 bool PtyTransport::RunOnce(int timeoutMs) {
