@@ -433,6 +433,7 @@ void UnitSim::QueueReply(std::uint8_t byte, std::int64_t nowMs) {
     return;
   }
   replies_.push_back({nowMs + faults_.latencyMs, byte});
+  if (faults_.answerTwice) replies_.push_back({nowMs + faults_.latencyMs, byte});
 }
 
 bool UnitSim::LineQuiet(std::int64_t nowMs) const {

@@ -36,7 +36,8 @@
 // Faults, settable at any time: silence (the unit hangs: it reads and drops everything and
 // sends nothing), rejection of every frame (nothing applied), dropping a fraction of reply
 // bytes (the command is still applied; only the acknowledgement is lost), corrupting a
-// fraction of outgoing bytes (one random bit flipped), reply latency, and closing the line.
+// fraction of outgoing bytes (one random bit flipped), reply latency, every reply sent twice,
+// and closing the line.
 // The random choices come from a seeded generator, so a fault run can be repeated.
 #pragma once
 
@@ -113,6 +114,7 @@ struct Faults {
   double dropRate = 0.0;       // fraction of reply bytes that never leave the unit
   double corruptRate = 0.0;    // fraction of outgoing bytes with one bit flipped
   std::int64_t latencyMs = 0;  // delay of each reply byte
+  bool answerTwice = false;    // every reply byte goes out twice (a unit that echoes)
 };
 
 enum class EventKind {

@@ -424,6 +424,13 @@ TEST_F(UnitSimTest, DroppedReplyStillAppliesTheCommand) {
   EXPECT_EQ(unit.Value(2), 70);
 }
 
+TEST_F(UnitSimTest, UnitThatAnswersTwiceSendsEveryReplyByteTwice) {
+  unit.SetFaults({.answerTwice = true});
+  EXPECT_EQ(Command(2, 70), (Bytes{kAck, kAck}));
+  EXPECT_EQ(Send(Bytes{0xAA, 0x01, 0x46, 0x0F}), (Bytes{kNak, kNak}));
+  EXPECT_EQ(unit.Value(2), 70);
+}
+
 TEST_F(UnitSimTest, DropRateIsAFractionAndRepeatsWithTheSeed) {
   auto run = [](std::uint64_t seed) {
     UnitSim u(seed);
