@@ -20,99 +20,84 @@
 #include "device/frame_reader.h"
 
 #include "link/frame.h"
+#include "model/selector.h"
+#include "panel/messages.h"
 #include "params/param_table.h"
-#include "ui/messages.h"
-#include "ui/selector.h"
 
 namespace orvane {
 namespace {
 
-// What the panel accepts from the unit for address bytes 1 to 37, when it
-// differs from the parameter's own wire range.
-struct Accepted {
-  int max;         // highest w accepted
-  int raiseBelow;  // w below this is taken as this (0: none)
-};
-Accepted AcceptedOf(int param) {
-  switch (param) {
-    case 15:
-      return {120, 40};
-    case 21:
-      return {160, 40};
-    case 27:
-      return {255, 0};
-    case 30:
-      return {62, 0};
-    case 31:
-      return {42, 0};
-    case 32:
-      return {62, 0};
-    case 33:
-      return {42, 0};
-    default:
-      return {Param(param).wireMax, 0};
-  }
+void ApplySlider(MainWindow& w, const ParamRow& row, int wire) {
+  (w.*(row.slider)).SetValue(FromWire(w, row.number, wire));
+  (w.*(row.display)).Caption = LabelText(row.number, wire);
 }
 
-void ApplySlider(MainWindow& w, int param, int wire) {
-  SliderOf(w, param)->SetValue(FromWire(w, param, wire));
-  DisplayOf(w, param)->Caption = LabelText(param, wire);
+// The unit's report of the input selection is a flag byte: bit 3 is
+// automatic selection, the low three bits the input in use.
+void ApplyInputReport(MainWindow& w, const ParamRow& row, int wire) {
+  std::span<Button> buttons = row.group(w);
+  SelectButton(buttons, -1);
+  if (wire & kAutoInputWire) buttons[kAutoInput].BackColor = kRed;
+  // Input 5 is the Auto button's own index and lights it like any other.
+  const int input = wire & 0x07;
+  if (input < static_cast<int>(buttons.size())) buttons[input].BackColor = kRed;
 }
 
-void ApplyMaxVolume(MainWindow& w, int param, int wire) {
-  const bool music = param == 30;
-  SpinButton& spin = music ? w.MaxMusicVolume : w.MaxMicVolume;
+void ApplyMaxVolume(MainWindow& w, const ParamRow& row, int wire) {
+  SpinButton& spin = w.*(row.spin);
   spin.Enabled = false;  // its handler must neither send nor rescale
   spin.SetReportedValue(wire);
-  (music ? w.MaxMusicVolumeDisplay : w.MaxMicVolumeDisplay).Caption = LabelText(param, wire);
-  (music ? w.MusicVolume : w.MicVolume).SetMax(wire);
+  (w.*(row.display)).Caption = LabelText(row.number, wire);
+  SliderOf(w, row.chained)->SetMax(wire);
   spin.Enabled = true;
+}
+
+// The check box and the options raise their Click when set from code; set
+// disabled, their handlers send nothing.
+template <typename C, typename V>
+void SetDisabled(C& control, V value) {
+  control.Enabled = false;
+  control.SetValue(value);
+  control.Enabled = true;
+}
+
+// The row whose frames the unit sends with this address byte and the panel
+// applies; nullptr for the system frame and the frames that change nothing.
+const ParamRow* AppliedRow(std::uint8_t address) {
+  const ParamRow* row = FindParam(address + 1);
+  return row && row->device.max >= 0 ? row : nullptr;
 }
 
 }  // namespace
 
 bool ApplyDeviceChange(Panel& p, std::uint8_t address, std::uint8_t value) {
-  if (address < 1 || address > 37) return false;
+  const ParamRow* found = AppliedRow(address);
+  if (!found || value > found->device.max) return false;
+  const ParamRow& row = *found;
   MainWindow& w = p.w;
-  const int param = address + 1;
-  const Accepted accepted = AcceptedOf(param);
-  int wire = value;
-  if (wire > accepted.max) return false;
-  if (wire < accepted.raiseBelow) wire = accepted.raiseBelow;
+  int wire = value < row.device.floor ? row.device.floor : value;
 
-  const ParamRow& row = Param(param);
   switch (row.kind) {
     case ParamKind::Slider:
-      ApplySlider(w, param, wire);
+      ApplySlider(w, row, wire);
       break;
     case ParamKind::Group:
-      if (param == 19) {
-        SelectPitch(w, wire);
-      } else if (param == 27) {
-        wire &= 0x0F;
-        SelectButton(w.MusicSelect, -1);
-        if (wire & 0x08) w.MusicSelect[kAutoInput].BackColor = kRed;
-        // Input 5 is the Auto button's own index and lights it like any other.
-        const int input = wire & 0x07;
-        if (input < static_cast<int>(w.MusicSelect.size())) w.MusicSelect[input].BackColor = kRed;
+    case ParamKind::Preset:
+      if (row.mapping == WireMapping::SourceCode) {
+        wire &= 0x0F;  // the upper four bits carry nothing
+        ApplyInputReport(w, row, wire);
       } else {
-        SelectButton(row.group(w), wire);
+        row.select(w, wire);
       }
       break;
     case ParamKind::CheckBox:
-      w.SuperBass.Enabled = false;
-      w.SuperBass.SetValue(wire);
-      w.SuperBass.Enabled = true;
+      SetDisabled(w.*(row.check), wire);
       break;
-    case ParamKind::OptionPair: {
-      OptionButton& option = wire == 0 ? w.SurroundMode1 : w.SurroundMode2;
-      option.Enabled = false;
-      option.SetValue(true);
-      option.Enabled = true;
+    case ParamKind::OptionPair:
+      SetDisabled(w.*(row.options[wire]), true);
       break;
-    }
     case ParamKind::Spin:
-      ApplyMaxVolume(w, param, wire);
+      ApplyMaxVolume(w, row, wire);
       break;
     case ParamKind::Command:
       return false;
@@ -132,12 +117,13 @@ void ReadComData(Panel& p) {
     l.RxParamByte = l.RxBuffer[1];
     l.RxValue = l.RxBuffer[2];
     const std::uint8_t address = l.RxParamByte;
-    if (address == 0) {
+    const ParamRow* applied = AppliedRow(address);
+    if (address + 1 == kSystemParam) {
       if (l.RxValue == kMuteToggle) w.Mute.BackColor = kRed;
-    } else if (address <= 37) {
+    } else if (applied) {
       if (!ApplyDeviceChange(p, address, l.RxValue)) {
         l.AckReply = kReplyReject;
-      } else if (address < 37) {
+      } else if (applied->number != kRecallPresetParam) {
         // A unit still reporting what its recall or reset moved is not
         // lost: the wait for its preset report starts again.
         if (l.ReportWaitTicks > 0) l.ReportWaitTicks = kReportWaitTicks;

@@ -6,15 +6,16 @@
 
 #include <cstdint>
 
-#include "ui/panel.h"
+#include "panel/panel.h"
 
 namespace orvane {
 
 void ReadComData(Panel& p);
 
-// Applies the unit's value w for address byte 1 to 37 to the panel, exactly
-// as if the user had set it, and sends nothing. False when w fails the
-// parameter's range test; the panel is then unchanged.
+// Applies the unit's value w for an address byte (1 to 37: the rows with a
+// device range) to the panel, exactly as if the user had set it, and sends
+// nothing. False when w fails the row's device range, or the address names
+// no such row; the panel is then unchanged.
 bool ApplyDeviceChange(Panel& p, std::uint8_t address, std::uint8_t w);
 
 }  // namespace orvane

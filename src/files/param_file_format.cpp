@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
+#include "model/leading_number.h"
 #include "params/param_table.h"
-#include "ui/leading_number.h"
-#include "ui/selector.h"
 
 namespace orvane {
 namespace {
@@ -127,32 +126,9 @@ ParamFileValues FileValuesOf(const MainWindow& w) {
 }
 
 void ApplyFileValue(MainWindow& w, const ParamFileLine& row, std::uint8_t value) {
-  const int n = row.param;
-  const ParamRow& param = Param(n);
-  switch (param.kind) {
-    case ParamKind::Slider: {
-      Slider& s = *SliderOf(w, n);
-      const int wire = row.mirrored ? s.Max() - value : value;
-      s.SetValue(FromWire(w, n, wire));
-      DisplayOf(w, n)->Caption = LabelText(n, ToWire(w, n));
-      break;
-    }
-    case ParamKind::Group:
-      if (n == 19) {
-        SelectPitch(w, FromWire(w, n, value));
-      } else {
-        SelectButton(param.group(w), FromWire(w, n, value));
-      }
-      break;
-    case ParamKind::CheckBox:
-      w.SuperBass.SetValue(FromWire(w, n, value));
-      break;
-    case ParamKind::OptionPair:
-      (FromWire(w, n, value) == 1 ? w.SurroundMode2 : w.SurroundMode1).SetValue(true);
-      break;
-    default:
-      break;
-  }
+  const ParamRow& param = Param(row.param);
+  const int wire = row.mirrored ? SliderOf(w, row.param)->Max() - value : value;
+  SetFromWire(w, param, wire);
 }
 
 }  // namespace orvane

@@ -6,7 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "ui/panel.h"
+#include "link/link_state.h"
+#include "link/serial_port.h"
 
 namespace orvane {
 
@@ -21,7 +22,9 @@ inline constexpr std::uint8_t kSendBudget = 10;
 // watchdog, so a unit that went silent is told as lost first.
 inline constexpr std::int16_t kReportWaitTicks = 600;
 
-// System commands of parameter 1.
+// Parameter 1 carries the system commands: connect (the model variant),
+// sign-off, mute toggle and reset.
+inline constexpr std::uint8_t kSystemParam = 1;
 inline constexpr std::uint8_t kSignOff = 0;
 inline constexpr std::uint8_t kMuteToggle = 10;
 inline constexpr std::uint8_t kResetUnit = 11;
@@ -42,14 +45,14 @@ bool IsValidFrame(const std::uint8_t* bytes, std::size_t count);
 // Turns the command in flight (TxParam, TxValue) into a frame and writes it:
 // lowers TxRetries unless 0, sets AckWaitTicks to 50 when 0, clears the
 // transmit then the receive buffer, writes the four bytes.
-void SendComFrame(Panel& p);
+void SendComFrame(LinkState& l, SerialPort& port);
 
 // Starts a command: TxParam, TxValue, SendComFrame, then the wait and the
 // budget. A command in flight is replaced without a word.
-void StartCommand(Panel& p, std::uint8_t param, std::uint8_t value,
+void StartCommand(LinkState& l, SerialPort& port, std::uint8_t param, std::uint8_t value,
                   std::int16_t wait = kAckWaitTicks);
 
 // The sign-off frame (parameter 1, value 0): sent, not awaited.
-void SendSignOff(Panel& p);
+void SendSignOff(LinkState& l, SerialPort& port);
 
 }  // namespace orvane

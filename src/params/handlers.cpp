@@ -1,9 +1,9 @@
 #include "params/handlers.h"
 
 #include "link/frame.h"
+#include "model/leading_number.h"
+#include "model/selector.h"
 #include "params/param_table.h"
-#include "ui/leading_number.h"
-#include "ui/selector.h"
 
 namespace orvane {
 
@@ -18,36 +18,29 @@ void SliderScroll(Panel& p, int param) {
 }
 
 void GroupClick(Panel& p, int param, int index) {
-  MainWindow& w = p.w;
-  const ParamRow& row = Param(param);
-  if (param == 19) {
-    SelectPitch(w, index);
-  } else {
-    SelectButton(row.group(w), index);
-  }
+  Param(param).select(p.w, index);
   if (!p.Online()) return;
-  const int wire = row.mapping == WireMapping::SourceCode && index == kAutoInput ? 8 : index;
-  StartCommand(p, static_cast<std::uint8_t>(param), static_cast<std::uint8_t>(wire));
+  StartCommand(p, static_cast<std::uint8_t>(param), ToWire(p.w, param));
 }
 
 void SuperBassClick(Panel& p) {
   if (!p.w.SuperBass.Enabled || !p.Online()) return;
-  StartCommand(p, 23, p.w.SuperBass.Value() == 0 ? 0 : 1);
+  StartCommand(p, kSuperBassParam, ToWire(p.w, kSuperBassParam));
 }
 
 void SurroundModeClick(Panel& p, int option) {
-  const OptionButton& o = option == 0 ? p.w.SurroundMode1 : p.w.SurroundMode2;
+  const OptionButton& o = p.w.*(Param(kSurroundModeParam).options[option]);
   if (!o.Enabled || !p.Online()) return;
-  StartCommand(p, 25, static_cast<std::uint8_t>(option));
+  StartCommand(p, kSurroundModeParam, static_cast<std::uint8_t>(option));
 }
 
 void MaxVolumeChange(Panel& p, int param) {
   MainWindow& w = p.w;
-  const bool music = param == 30;
-  SpinButton& spin = music ? w.MaxMusicVolume : w.MaxMicVolume;
-  Label& limitLabel = music ? w.MaxMusicVolumeDisplay : w.MaxMicVolumeDisplay;
-  Slider& volume = music ? w.MusicVolume : w.MicVolume;
-  Label& volumeLabel = music ? w.MusicVolumeDisplay : w.MicVolumeDisplay;
+  const ParamRow& row = Param(param);
+  SpinButton& spin = w.*(row.spin);
+  Label& limitLabel = w.*(row.display);
+  Slider& volume = *SliderOf(w, row.chained);
+  Label& volumeLabel = *DisplayOf(w, row.chained);
   if (!spin.Enabled) return;
   limitLabel.Caption = std::to_string(spin.Value());
   const int limit = spin.Value();
@@ -61,7 +54,7 @@ void MaxVolumeChange(Panel& p, int param) {
 void MuteClick(Panel& p) {
   if (p.link.TxParam != 0) return;
   p.w.Mute.BackColor = p.w.Mute.BackColor == kRed ? kButtonFace : kRed;
-  StartCommand(p, 1, kMuteToggle);
+  StartCommand(p, kSystemParam, kMuteToggle);
 }
 
 void SaveModeClick(Panel& p) {
@@ -74,14 +67,14 @@ void RunModeClick(Panel& p, int index) {
   if (!p.Online()) return;
   SelectButton(w.RunMode, index);
   if (p.link.SaveBlinkTicks <= 0) {
-    StartCommand(p, 38, static_cast<std::uint8_t>(index));
+    StartCommand(p, kRecallPresetParam, static_cast<std::uint8_t>(index));
     // The unit's preset report gives the window back.
     w.Window.Enabled = false;
     p.link.ReportWaitTicks = kReportWaitTicks;
   } else {
     p.link.SaveBlinkTicks = 0;
     w.SaveMode.BackColor = kButtonFace;
-    StartCommand(p, 39, static_cast<std::uint8_t>(index));
+    StartCommand(p, kStorePresetParam, static_cast<std::uint8_t>(index));
   }
 }
 

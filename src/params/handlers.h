@@ -7,20 +7,21 @@
 
 #include <cstdint>
 
-#include "ui/panel.h"
+#include "panel/panel.h"
 
 namespace orvane {
 
 // A person moved the slider of parameter `param` (its Scroll).
 void SliderScroll(Panel& p, int param);
 // A person clicked button `index` of the selector row of parameter `param`
-// (13, 14, 19, 20, 27, 28).
+// (one of SelectorParams()).
 void GroupClick(Panel& p, int param, int index);
 // Click of SuperBass (raised whenever its value changes).
 void SuperBassClick(Panel& p);
 // Click of SurroundMode1 (option 0) or SurroundMode2 (option 1).
 void SurroundModeClick(Panel& p, int option);
-// Value change of MaxMusicVolume (param 30) or MaxMicVolume (param 31).
+// Value change of the spin button of a volume limit (a Spin row): the
+// limit rescales the volume it governs.
 void MaxVolumeChange(Panel& p, int param);
 void MuteClick(Panel& p);
 void SaveModeClick(Panel& p);

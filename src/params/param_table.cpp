@@ -1,8 +1,10 @@
 #include "params/param_table.h"
 
+#include <algorithm>
 #include <array>
 
-#include "ui/selector.h"
+#include "link/frame.h"
+#include "model/selector.h"
 
 namespace orvane {
 namespace {
@@ -11,68 +13,132 @@ using W = MainWindow;
 using K = ParamKind;
 using M = WireMapping;
 using F = LabelFormat;
-constexpr std::uint8_t kAll = 0b111, kV1 = 0b001, kV12 = 0b011;
 
-#define ORVANE_SL(name) &W::name, &W::name##Display, nullptr
-#define ORVANE_GR(name) nullptr, nullptr, [](W& w) -> std::span<Button> { return w.name; }
-#define ORVANE_SP(name, display) nullptr, &W::display, nullptr
-#define ORVANE_NONE nullptr, nullptr, nullptr
+template <auto row>
+std::span<Button> GroupOf(W& w) {
+  return w.*row;
+}
+template <auto row>
+void SelectIn(W& w, int index) {
+  SelectButton(w.*row, index);
+}
+template <auto row>
+int SelectedIn(const W& w) {
+  return SelectedIndex(w.*row);
+}
 
+// The control columns of a row, by kind. The key-change row selects its
+// centre by the centre's picture.
 // clang-format off
-const ParamRow kRows[kParamCount] = {
-    {1, nullptr, K::Command, 0, 0, M::Command, 0, 255, F::None, nullptr, nullptr, kAll, ORVANE_NONE},
-    {2, "EchoDelay", K::Slider, 0, 250, M::Inverted, 0, 250, F::Plain, "回声时间", "EchoDel", kAll, ORVANE_SL(EchoDelay)},
-    {3, "EchoRepat", K::Slider, 0, 40, M::Inverted, 0, 40, F::Plain, "回声重复", "EchoRep", kAll, ORVANE_SL(EchoRepat)},
-    {4, "ReverbDelay", K::Slider, 0, 40, M::Inverted, 0, 40, F::Plain, "混响时间", "ReveDel", kAll, ORVANE_SL(ReverbDelay)},
-    {5, "ReverbLevel", K::Slider, 0, 40, M::Inverted, 0, 40, F::Plain, "混响电平", "ReveLev", kAll, ORVANE_SL(ReverbLevel)},
-    {6, "EffectLevel", K::Slider, 0, 40, M::Inverted, 0, 40, F::Plain, "效果电平", "EFF Lev", kAll, ORVANE_SL(EffectLevel)},
-    {7, "MicEQ100Hz", K::Slider, 0, 20, M::Inverted, 0, 20, F::EqDecibel, "100Hz", "100Hz", kAll, ORVANE_SL(MicEQ100Hz)},
-    {8, "MicEQ300Hz", K::Slider, 0, 20, M::Inverted, 0, 20, F::EqDecibel, "300Hz", "300Hz", kAll, ORVANE_SL(MicEQ300Hz)},
-    {9, "MicEQ900Hz", K::Slider, 0, 20, M::Inverted, 0, 20, F::EqDecibel, "900Hz", "900Hz", kAll, ORVANE_SL(MicEQ900Hz)},
-    {10, "MicEQ2k7Hz", K::Slider, 0, 20, M::Inverted, 0, 20, F::EqDecibel, "2.7kHz", "2.7kHz", kAll, ORVANE_SL(MicEQ2k7Hz)},
-    {11, "MicEQ8kHz", K::Slider, 0, 20, M::Inverted, 0, 20, F::EqDecibel, "8kHz", "8kHz", kAll, ORVANE_SL(MicEQ8kHz)},
-    {12, "MicExciter", K::Slider, 0, 40, M::Inverted, 0, 40, F::Plain, "激励", "Exciter", kAll, ORVANE_SL(MicExciter)},
-    {13, "EchoMode", K::Group, 0, 3, M::ButtonIndex, 0, 3, F::None, "回声模式：", "EchoMode:", kAll, ORVANE_GR(EchoMode)},
-    {14, "FeedbackMode", K::Group, 0, 3, M::ButtonIndex, 0, 3, F::None, "反馈抑制", "F.B-EX", kAll, ORVANE_GR(FeedbackMode)},
-    {15, "FeedbackTime", K::Slider, 80, 120, M::MinMaxInverted, 80, 120, F::Milliseconds, "抑制时间", "Fee.Time", kAll, ORVANE_SL(FeedbackTime)},
-    {16, "MusicTreble", K::Slider, 0, 20, M::Inverted, 0, 20, F::EqDecibel, "高音", "Treble", kAll, ORVANE_SL(MusicTreble)},
-    {17, "MusicMid", K::Slider, 0, 20, M::Inverted, 0, 20, F::EqDecibel, "中音", "Mid", kAll, ORVANE_SL(MusicMid)},
-    {18, "MusicBass", K::Slider, 0, 20, M::Inverted, 0, 20, F::EqDecibel, "低音", "Bass", kAll, ORVANE_SL(MusicBass)},
-    {19, "MusicPitch", K::Group, 0, 10, M::ButtonIndex, 0, 10, F::None, "音乐变调：", "Pitch:  ", kAll, ORVANE_GR(MusicPitch)},
-    {20, "MusicVocal", K::Group, 0, 3, M::ButtonIndex, 0, 3, F::None, "消歌声模式：", "Vocal Mode:", kAll, ORVANE_GR(MusicVocal)},
-    {21, "SubwoofLpf", K::Slider, 40, 160, M::MinMaxInverted, 40, 160, F::Hertz, "超低频率", "SUB LPF", kAll, ORVANE_SL(SubwoofLpf)},
-    {22, "MusicBalance", K::Slider, 0, 20, M::Direct, 0, 20, F::BalancePercent, "音乐平衡", "Balance", kAll, ORVANE_SL(MusicBalance)},
-    {23, "SuperBass", K::CheckBox, 0, 1, M::CheckState, 0, 1, F::None, "超重低音", "SuperBass", kAll, ORVANE_NONE},
-    {24, "MicNoiseGate", K::Slider, 0, 40, M::Inverted, 0, 40, F::Plain, "噪声门", "NoiseGate", kAll, ORVANE_SL(MicNoiseGate)},
-    {25, "SurroundMode1", K::OptionPair, 0, 1, M::OptionIndex, 0, 1, F::None, "环绕模式", "Surround mode", kV1, ORVANE_NONE},
-    {26, "SingSubwoofVolume", K::Slider, 0, 20, M::Inverted, 0, 20, F::Plain, "演唱超低量", "SingSubVol", kAll, ORVANE_SL(SingSubwoofVolume)},
-    {27, "MusicSelect", K::Group, 0, 5, M::SourceCode, 0, 8, F::None, " 音乐输入：", " MUS Sel:", kAll, ORVANE_GR(MusicSelect)},
-    {28, "KaraokeMode", K::Group, 0, 4, M::ButtonIndex, 0, 4, F::None, "Karaoke模式：", "Karaoke Mode:", kV12, ORVANE_GR(KaraokeMode)},
-    {29, "MusicInputGain", K::Slider, 0, 31, M::MinMaxInverted, 0, 31, F::GainDecibel, "输入增益", "InputGain", kAll, ORVANE_SL(MusicInputGain)},
-    {30, "MaxMusicVolume", K::Spin, 1, 62, M::SpinValue, 1, 62, F::Plain, "最大音乐", "Max music", kAll, ORVANE_SP(MaxMusicVolume, MaxMusicVolumeDisplay)},
-    {31, "MaxMicVolume", K::Spin, 1, 42, M::SpinValue, 1, 42, F::Plain, "最大话筒", "Max mic", kAll, ORVANE_SP(MaxMicVolume, MaxMicVolumeDisplay)},
-    {32, "MusicVolume", K::Slider, 0, 62, M::Inverted, 0, 62, F::Plain, "音乐音量", "MUS VOL", kAll, ORVANE_SL(MusicVolume)},
-    {33, "MicVolume", K::Slider, 0, 42, M::Inverted, 0, 42, F::Plain, "话筒音量", "MIC VOL", kAll, ORVANE_SL(MicVolume)},
-    {34, "SurroundVolume", K::Slider, 0, 20, M::Inverted, 0, 20, F::Plain, "环绕音量", "SUR VOL", kV1, ORVANE_SL(SurroundVolume)},
-    {35, "CenterVolume", K::Slider, 0, 20, M::Inverted, 0, 20, F::Plain, "中置音量", "C VOL", kV12, ORVANE_SL(CenterVolume)},
-    {36, "SubwoofVolume", K::Slider, 0, 20, M::Inverted, 0, 20, F::Plain, "超低音量", "SUB VOL", kAll, ORVANE_SL(SubwoofVolume)},
-    {37, "BgmVolume", K::Slider, 0, 62, M::Inverted, 0, 62, F::Plain, "背景音量", "BGM VOL", kAll, ORVANE_SL(BgmVolume)},
-    {38, "RunMode", K::Group, 0, 4, M::ButtonIndex, 0, 4, F::None, "模式：", "Mode:", kAll, ORVANE_GR(RunMode)},
-    {39, "RunMode", K::Group, 0, 4, M::ButtonIndex, 0, 4, F::None, "储存", "Save", kAll, ORVANE_GR(RunMode)},
+//                               slider    display            group               select               selected               spin      chained  check     options
+#define ORVANE_SL(name)          &W::name, &W::name##Display, nullptr,            nullptr,             nullptr,               nullptr,  0,       nullptr,  {}
+#define ORVANE_ROW(name)         nullptr,  nullptr,           &GroupOf<&W::name>, &SelectIn<&W::name>, &SelectedIn<&W::name>, nullptr,  0,       nullptr,  {}
+#define ORVANE_PITCH(name)       nullptr,  nullptr,           &GroupOf<&W::name>, &SelectPitch,        &SelectedPitch,        nullptr,  0,       nullptr,  {}
+#define ORVANE_SP(name, volume)  nullptr,  &W::name##Display, nullptr,            nullptr,             nullptr,               &W::name, volume,  nullptr,  {}
+#define ORVANE_CB(name)          nullptr,  nullptr,           nullptr,            nullptr,             nullptr,               nullptr,  0,       &W::name, {}
+#define ORVANE_OP(first, second) nullptr,  nullptr,           nullptr,            nullptr,             nullptr,               nullptr,  0,       nullptr,  {&W::first, &W::second}
+#define ORVANE_NONE              nullptr,  nullptr,           nullptr,            nullptr,             nullptr,               nullptr,  0,       nullptr,  {}
+// clang-format on
+
+// Columns: number, control, kind, design range, mapping, wire range, label
+// format, captions, what the unit may report, the offline default (a wire
+// value), then the control. The limits (30, 31) name the volume they govern.
+// clang-format off
+constexpr ParamRow kRows[kParamCount] = {
+    {1, nullptr, K::Command, 0, 0, M::Command, 0, 255, F::None, nullptr, nullptr, kNotApplied, kNoSelection, ORVANE_NONE},
+    {2, "EchoDelay", K::Slider, 0, 250, M::Inverted, 0, 250, F::Plain, "回声时间", "EchoDel", {250}, 180, ORVANE_SL(EchoDelay)},
+    {3, "EchoRepat", K::Slider, 0, 40, M::Inverted, 0, 40, F::Plain, "回声重复", "EchoRep", {40}, 20, ORVANE_SL(EchoRepat)},
+    {4, "ReverbDelay", K::Slider, 0, 40, M::Inverted, 0, 40, F::Plain, "混响时间", "ReveDel", {40}, 20, ORVANE_SL(ReverbDelay)},
+    {5, "ReverbLevel", K::Slider, 0, 40, M::Inverted, 0, 40, F::Plain, "混响电平", "ReveLev", {40}, 20, ORVANE_SL(ReverbLevel)},
+    {6, "EffectLevel", K::Slider, 0, 40, M::Inverted, 0, 40, F::Plain, "效果电平", "EFF Lev", {40}, 20, ORVANE_SL(EffectLevel)},
+    {7, "MicEQ100Hz", K::Slider, 0, 20, M::Inverted, 0, 20, F::EqDecibel, "100Hz", "100Hz", {20}, 10, ORVANE_SL(MicEQ100Hz)},
+    {8, "MicEQ300Hz", K::Slider, 0, 20, M::Inverted, 0, 20, F::EqDecibel, "300Hz", "300Hz", {20}, 10, ORVANE_SL(MicEQ300Hz)},
+    {9, "MicEQ900Hz", K::Slider, 0, 20, M::Inverted, 0, 20, F::EqDecibel, "900Hz", "900Hz", {20}, 10, ORVANE_SL(MicEQ900Hz)},
+    {10, "MicEQ2k7Hz", K::Slider, 0, 20, M::Inverted, 0, 20, F::EqDecibel, "2.7kHz", "2.7kHz", {20}, 10, ORVANE_SL(MicEQ2k7Hz)},
+    {11, "MicEQ8kHz", K::Slider, 0, 20, M::Inverted, 0, 20, F::EqDecibel, "8kHz", "8kHz", {20}, 10, ORVANE_SL(MicEQ8kHz)},
+    {12, "MicExciter", K::Slider, 0, 40, M::Inverted, 0, 40, F::Plain, "激励", "Exciter", {40}, 0, ORVANE_SL(MicExciter)},
+    {13, "EchoMode", K::Group, 0, 3, M::ButtonIndex, 0, 3, F::None, "回声模式：", "EchoMode:", {3}, 0, ORVANE_ROW(EchoMode)},
+    {14, "FeedbackMode", K::Group, 0, 3, M::ButtonIndex, 0, 3, F::None, "反馈抑制", "F.B-EX", {3}, 0, ORVANE_ROW(FeedbackMode)},
+    {15, "FeedbackTime", K::Slider, 80, 120, M::MinMaxInverted, 80, 120, F::Milliseconds, "抑制时间", "Fee.Time", {120, 40}, 120, ORVANE_SL(FeedbackTime)},
+    {16, "MusicTreble", K::Slider, 0, 20, M::Inverted, 0, 20, F::EqDecibel, "高音", "Treble", {20}, 10, ORVANE_SL(MusicTreble)},
+    {17, "MusicMid", K::Slider, 0, 20, M::Inverted, 0, 20, F::EqDecibel, "中音", "Mid", {20}, 10, ORVANE_SL(MusicMid)},
+    {18, "MusicBass", K::Slider, 0, 20, M::Inverted, 0, 20, F::EqDecibel, "低音", "Bass", {20}, 10, ORVANE_SL(MusicBass)},
+    {19, "MusicPitch", K::Group, 0, 10, M::ButtonIndex, 0, 10, F::None, "音乐变调：", "Pitch:  ", {10}, kPitchCentre, ORVANE_PITCH(MusicPitch)},
+    {20, "MusicVocal", K::Group, 0, 3, M::ButtonIndex, 0, 3, F::None, "消歌声模式：", "Vocal Mode:", {3}, 0, ORVANE_ROW(MusicVocal)},
+    {21, "SubwoofLpf", K::Slider, 40, 160, M::MinMaxInverted, 40, 160, F::Hertz, "超低频率", "SUB LPF", {160, 40}, 100, ORVANE_SL(SubwoofLpf)},
+    {22, "MusicBalance", K::Slider, 0, 20, M::Direct, 0, 20, F::BalancePercent, "音乐平衡", "Balance", {20}, 10, ORVANE_SL(MusicBalance)},
+    {23, "SuperBass", K::CheckBox, 0, 1, M::CheckState, 0, 1, F::None, "超重低音", "SuperBass", {1}, 0, ORVANE_CB(SuperBass)},
+    {24, "MicNoiseGate", K::Slider, 0, 40, M::Inverted, 0, 40, F::Plain, "噪声门", "NoiseGate", {40}, 20, ORVANE_SL(MicNoiseGate)},
+    {25, "SurroundMode1", K::OptionPair, 0, 1, M::OptionIndex, 0, 1, F::None, "环绕模式", "Surround mode", {1}, 0, ORVANE_OP(SurroundMode1, SurroundMode2)},
+    {26, "SingSubwoofVolume", K::Slider, 0, 20, M::Inverted, 0, 20, F::Plain, "演唱超低量", "SingSubVol", {20}, 0, ORVANE_SL(SingSubwoofVolume)},
+    {27, "MusicSelect", K::Group, 0, 5, M::SourceCode, 0, 8, F::None, " 音乐输入：", " MUS Sel:", {255}, kAutoInputWire, ORVANE_ROW(MusicSelect)},
+    {28, "KaraokeMode", K::Group, 0, 4, M::ButtonIndex, 0, 4, F::None, "Karaoke模式：", "Karaoke Mode:", {4}, 0, ORVANE_ROW(KaraokeMode)},
+    {29, "MusicInputGain", K::Slider, 0, 31, M::MinMaxInverted, 0, 31, F::GainDecibel, "输入增益", "InputGain", {31}, 12, ORVANE_SL(MusicInputGain)},
+    {30, "MaxMusicVolume", K::Spin, 1, 62, M::SpinValue, 1, 62, F::Plain, "最大音乐", "Max music", {62}, 62, ORVANE_SP(MaxMusicVolume, 32)},
+    {31, "MaxMicVolume", K::Spin, 1, 42, M::SpinValue, 1, 42, F::Plain, "最大话筒", "Max mic", {42}, 42, ORVANE_SP(MaxMicVolume, 33)},
+    {32, "MusicVolume", K::Slider, 0, 62, M::Inverted, 0, 62, F::Plain, "音乐音量", "MUS VOL", {62}, 30, ORVANE_SL(MusicVolume)},
+    {33, "MicVolume", K::Slider, 0, 42, M::Inverted, 0, 42, F::Plain, "话筒音量", "MIC VOL", {42}, 30, ORVANE_SL(MicVolume)},
+    {34, "SurroundVolume", K::Slider, 0, 20, M::Inverted, 0, 20, F::Plain, "环绕音量", "SUR VOL", {20}, 10, ORVANE_SL(SurroundVolume)},
+    {35, "CenterVolume", K::Slider, 0, 20, M::Inverted, 0, 20, F::Plain, "中置音量", "C VOL", {20}, 10, ORVANE_SL(CenterVolume)},
+    {36, "SubwoofVolume", K::Slider, 0, 20, M::Inverted, 0, 20, F::Plain, "超低音量", "SUB VOL", {20}, 10, ORVANE_SL(SubwoofVolume)},
+    {37, "BgmVolume", K::Slider, 0, 62, M::Inverted, 0, 62, F::Plain, "背景音量", "BGM VOL", {62}, 35, ORVANE_SL(BgmVolume)},
+    {38, "RunMode", K::Preset, 0, 4, M::ButtonIndex, 0, 4, F::None, "模式：", "Mode:", {4}, kNoSelection, ORVANE_ROW(RunMode)},
+    {39, "RunMode", K::Preset, 0, 4, M::ButtonIndex, 0, 4, F::None, "储存", "Save", kNotApplied, kNoSelection, ORVANE_ROW(RunMode)},
 };
 // clang-format on
 #undef ORVANE_SL
-#undef ORVANE_GR
+#undef ORVANE_ROW
+#undef ORVANE_PITCH
 #undef ORVANE_SP
+#undef ORVANE_CB
+#undef ORVANE_OP
 #undef ORVANE_NONE
 
-constexpr std::array<std::uint8_t, 26> kSliderParams = {
-    2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 17, 18, 21, 22, 24, 26, 29, 32, 33, 34, 35, 36, 37};
+constexpr bool RowsAreNumberedInOrder() {
+  for (int i = 0; i < kParamCount; ++i) {
+    if (kRows[i].number != i + 1) return false;
+  }
+  return true;
+}
+static_assert(RowsAreNumberedInOrder());
+static_assert(kRows[kSystemParam - 1].kind == K::Command);
+static_assert(kRows[kSuperBassParam - 1].kind == K::CheckBox);
+static_assert(kRows[kSurroundModeParam - 1].kind == K::OptionPair);
+static_assert(kRows[kRecallPresetParam - 1].kind == K::Preset);
+static_assert(kRows[kStorePresetParam - 1].kind == K::Preset);
+
+// A limit comes before the volume it governs: OffLineStatus sets the rows in
+// table order, and a volume's default is measured against its limit.
+constexpr bool LimitsPrecedeTheirVolumes() {
+  for (const ParamRow& r : kRows) {
+    if (r.kind != K::Spin) continue;
+    if (r.chained <= r.number || r.chained > kParamCount) return false;
+    if (kRows[r.chained - 1].kind != K::Slider) return false;
+  }
+  return true;
+}
+static_assert(LimitsPrecedeTheirVolumes());
+
+template <ParamKind kind>
+constexpr auto NumbersOf() {
+  constexpr auto count = std::ranges::count(kRows, kind, &ParamRow::kind);
+  std::array<std::uint8_t, count> numbers{};
+  std::size_t i = 0;
+  for (const ParamRow& r : kRows) {
+    if (r.kind == kind) numbers[i++] = r.number;
+  }
+  return numbers;
+}
+constexpr auto kSliderParams = NumbersOf<K::Slider>();
+constexpr auto kSelectorParams = NumbersOf<K::Group>();
+static_assert(kSliderParams.size() == 26 && kSelectorParams.size() == 6);
 
 std::string Signed(int d, const char* unit) {
   if (d == 0) return std::string("0") + unit;
   return (d > 0 ? "+" : "") + std::to_string(d) + unit;
 }
+
+std::uint8_t Byte(int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
 }  // namespace
 
@@ -82,6 +148,7 @@ const ParamRow* FindParam(int number) {
 const ParamRow& Param(int number) { return kRows[number - 1]; }
 std::span<const ParamRow> AllParams() { return kRows; }
 std::span<const std::uint8_t> SliderParams() { return kSliderParams; }
+std::span<const std::uint8_t> SelectorParams() { return kSelectorParams; }
 
 Slider* SliderOf(MainWindow& w, int number) {
   const ParamRow* r = FindParam(number);
@@ -96,35 +163,33 @@ Label* DisplayOf(MainWindow& w, int number) {
   return r && r->display ? &(w.*(r->display)) : nullptr;
 }
 
-std::uint8_t ToWire(const MainWindow& cw, int number) {
+std::uint8_t ToWire(const MainWindow& w, int number) {
   const ParamRow& r = Param(number);
-  auto& w = const_cast<MainWindow&>(cw);  // the group accessors hand out mutable spans
-  auto byte = [](int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); };
   switch (r.mapping) {
     case M::Inverted: {
       const Slider& s = w.*(r.slider);
-      return byte(s.Max() - s.Value());
+      return Byte(s.Max() - s.Value());
     }
     case M::MinMaxInverted: {
       const Slider& s = w.*(r.slider);
-      return byte(s.Min() + s.Max() - s.Value());
+      return Byte(s.Min() + s.Max() - s.Value());
     }
     case M::Direct:
-      return byte((w.*(r.slider)).Value());
+      return Byte((w.*(r.slider)).Value());
     case M::ButtonIndex: {
-      const int i = number == 19 ? SelectedPitch(w) : SelectedIndex(r.group(w));
-      return byte(i < 0 ? 0 : i);
+      const int i = r.selected(w);
+      return Byte(i < 0 ? 0 : i);
     }
     case M::SourceCode: {
-      const int i = SelectedIndex(r.group(w));
-      return byte(i == kAutoInput ? 8 : (i < 0 ? 0 : i));
+      const int i = r.selected(w);
+      return Byte(i == kAutoInput ? kAutoInputWire : (i < 0 ? 0 : i));
     }
     case M::CheckState:
-      return w.SuperBass.Value() == 0 ? 0 : 1;
+      return (w.*(r.check)).Value() == 0 ? 0 : 1;
     case M::OptionIndex:
-      return w.SurroundMode1.Value() ? 0 : 1;
+      return (w.*(r.options[0])).Value() ? 0 : 1;
     case M::SpinValue:
-      return byte(number == 30 ? w.MaxMusicVolume.Value() : w.MaxMicVolume.Value());
+      return Byte((w.*(r.spin)).Value());
     case M::Command:
       break;
   }
@@ -141,9 +206,32 @@ int FromWire(const MainWindow& w, int number, int wire) {
       return s.Min() + s.Max() - wire;
     }
     case M::SourceCode:
-      return wire == 8 ? kAutoInput : wire;
+      return wire == kAutoInputWire ? kAutoInput : wire;
     default:
       return wire;
+  }
+}
+
+void SetFromWire(MainWindow& w, const ParamRow& row, int wire) {
+  const int n = row.number;
+  switch (row.kind) {
+    case K::Slider:
+      (w.*(row.slider)).SetValue(FromWire(w, n, wire));
+      (w.*(row.display)).Caption = LabelText(n, ToWire(w, n));
+      break;
+    case K::Group:
+    case K::Preset:
+      row.select(w, FromWire(w, n, wire));
+      break;
+    case K::CheckBox:
+      (w.*(row.check)).SetValue(FromWire(w, n, wire));
+      break;
+    case K::OptionPair:
+      (w.*(row.options[FromWire(w, n, wire) == 1 ? 1 : 0])).SetValue(true);
+      break;
+    case K::Spin:
+    case K::Command:
+      break;
   }
 }
 

@@ -1,21 +1,43 @@
 // The unit's 39 parameters as one table: for each, the control that shows
-// it, how the control's state becomes the byte on the wire and back, and the
-// text of its value label. Everything that sends, receives, stores, loads or
-// resets a parameter goes through these rows. The address byte of a frame
-// is the parameter number minus 1.
+// it, how the control's state becomes the byte on the wire and back, what a
+// frame of the unit may carry for it, the panel's default and the text of
+// its value label. Everything that sends, receives, stores, loads or resets
+// a parameter goes through these rows, and the lists of sliders and selector
+// rows are taken from them. The address byte of a frame is the parameter
+// number minus 1.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
 
-#include "ui/main_window.h"
+#include "model/window_model.h"
 
 namespace orvane {
 
 inline constexpr int kParamCount = 39;
 
-enum class ParamKind : std::uint8_t { Command, Slider, Group, CheckBox, OptionPair, Spin };
+// The parameters that one control's handler names. Parameter 1, the system
+// commands, is kSystemParam of link/frame.h.
+inline constexpr std::uint8_t kSuperBassParam = 23;
+inline constexpr std::uint8_t kSurroundModeParam = 25;
+inline constexpr std::uint8_t kRecallPresetParam = 38;  // also the unit's preset report
+inline constexpr std::uint8_t kStorePresetParam = 39;   // while SaveMode is armed
+
+// The wire value of the MusicSelect button "Auto" (kAutoInput); in the
+// unit's report of the input selection it is the flag bit of automatic
+// selection.
+inline constexpr int kAutoInputWire = 8;
+
+enum class ParamKind : std::uint8_t {
+  Command,  // parameter 1: no control
+  Slider,   // with its value label
+  Group,    // a selector row; a click sends the clicked button
+  Preset,   // the RunMode row: a click recalls (38) or stores (39) a preset
+  CheckBox,
+  OptionPair,  // two option buttons, one chosen
+  Spin,        // a volume limit: with its value label and the volume it governs
+};
 
 enum class WireMapping : std::uint8_t {
   Inverted,        // wire = Max - Value
@@ -24,7 +46,7 @@ enum class WireMapping : std::uint8_t {
   ButtonIndex,     // wire = index of the selected button
   SourceCode,      // as ButtonIndex, but "Auto" (index 5) is sent as 8
   CheckState,      // 0 cleared, 1 checked
-  OptionIndex,     // 0 SurroundMode1, 1 SurroundMode2
+  OptionIndex,     // 0 the first option, 1 the second
   SpinValue,       // the spin button's value
   Command,         // chosen by the sender (parameter 1)
 };
@@ -39,6 +61,21 @@ enum class LabelFormat : std::uint8_t {
   Milliseconds,    // "120ms"
 };
 
+// What a frame of the unit may carry for a parameter: 0 to max, a value
+// below floor taken as floor. The input selection takes every byte (its
+// report is a flag byte, see SourceCode). max -1: the unit's frame changes
+// nothing here (parameter 1 is the system frame of the frame reader; a
+// stored preset, 39, is not shown).
+struct DeviceRange {
+  int max;
+  int floor = 0;
+};
+inline constexpr DeviceRange kNotApplied{-1};
+
+// The offline default of a row with no button selected (RunMode), and of
+// parameter 1, which has no control.
+inline constexpr int kNoSelection = -1;
+
 struct ParamRow {
   std::uint8_t number;  // 1 to 39
   const char* control;  // the control's name; nullptr for parameter 1
@@ -49,10 +86,21 @@ struct ParamRow {
   LabelFormat format;
   const char* captionZh;
   const char* captionEn;
-  std::uint8_t variants;  // bit v-1 set: shown in model variant v
+  DeviceRange device;  // what the unit may report
+  int offline;         // the panel's default, as the wire value it stands for
+
+  // The control itself, by kind.
   Slider MainWindow::*slider = nullptr;
   Label MainWindow::*display = nullptr;  // sliders and spin buttons
   std::span<Button> (*group)(MainWindow&) = nullptr;
+  void (*select)(MainWindow&, int index) = nullptr;  // paints button `index` selected
+  int (*selected)(const MainWindow&) = nullptr;      // -1: none
+  SpinButton MainWindow::*spin = nullptr;
+  // A limit's volume: the slider whose Max the spin button is, and whose
+  // frame follows the acknowledgement of the limit's own.
+  std::uint8_t chained = 0;
+  CheckBox MainWindow::*check = nullptr;
+  OptionButton MainWindow::*options[2] = {nullptr, nullptr};
 };
 
 // The row of parameter 1 to 39; nullptr outside.
@@ -60,8 +108,10 @@ const ParamRow* FindParam(int number);
 const ParamRow& Param(int number);  // number must be 1 to 39
 std::span<const ParamRow> AllParams();
 
-// The parameter numbers of the 26 sliders, in table order.
+// The parameter numbers of the 26 sliders and of the 6 selector rows whose
+// click sends the clicked button, in table order.
 std::span<const std::uint8_t> SliderParams();
+std::span<const std::uint8_t> SelectorParams();
 
 Slider* SliderOf(MainWindow& w, int number);
 const Slider* SliderOf(const MainWindow& w, int number);
@@ -75,6 +125,13 @@ std::uint8_t ToWire(const MainWindow& w, int number);
 // the slider clamps when it is set), the button index, the check state, the
 // option index, the spin value.
 int FromWire(const MainWindow& w, int number, int wire);
+
+// Sets the control of a slider, selector, check box or option row to the
+// state a wire value stands for, as code sets it (the check box and the
+// options raise their Click): a slider and its value label, which shows what
+// the slider holds after clamping; a selector row painted as its click
+// paints it. Tooltips are left alone; other kinds are left as they are.
+void SetFromWire(MainWindow& w, const ParamRow& row, int wire);
 
 // The value label's text for a wire value, by the row's label format.
 std::string LabelText(int number, int wire);

@@ -1,7 +1,6 @@
-// A loaded panel over the fake port and prompts, for the tests of the
-// unit's own frames: delivers bytes as the tick would hand them to the frame
-// reader, and snapshots every control so a test can name exactly what a
-// frame changed.
+// The shared panel rig for the tests of the unit's own frames: delivers
+// bytes as the tick would hand them to the frame reader, and snapshots
+// every control so a test can name exactly what a frame changed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,20 +12,14 @@
 #include <vector>
 
 #include "device/frame_reader.h"
-#include "link/commands.h"
 #include "support/control_snapshot.h"
-#include "support/fake_port.h"
-#include "support/fake_prompts.h"
-#include "ui/panel.h"
+#include "support/rig_fixture.h"
 
 namespace orvane {
 
-class DeviceTest : public ::testing::Test {
+class DeviceTest : public testing::PanelRigTest {
  protected:
-  DeviceTest() : panel(port, prompts) {
-    LoadWindow(panel);
-    port.ClearRecords();
-  }
+  DeviceTest() { port.ClearRecords(); }
 
   // Online as the unit makes it: its preset report while no connection
   // exists.
@@ -44,11 +37,6 @@ class DeviceTest : public ::testing::Test {
     panel.link.RxLastCount = static_cast<std::int16_t>(countSeen < 0 ? n : countSeen);
     ReadComData(panel);
   }
-
-  testing::FakePort port;
-  testing::FakePrompts prompts;
-  Panel panel;
-  MainWindow& w = panel.w;
 };
 
 }  // namespace orvane

@@ -4,9 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,6 +12,7 @@
 #include "files/param_file.h"
 #include "files/param_file_format.h"
 #include "support/panel_rig.h"
+#include "support/temp_folder.h"
 
 namespace orvane::testing {
 
@@ -59,27 +58,6 @@ inline std::string WithLine(int n, const std::string& text, std::string file = k
   return file.replace(start, end - start, text);
 }
 
-// A folder of its own under the test temp dir, removed at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = ::testing::TempDir() + "orvane-files-XXXXXX";
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
@@ -92,7 +70,7 @@ inline std::string ReadBytes(const std::string& path) {
 
 // A panel as the program loads it, and the file commands through the dialogs.
 struct FileRig : PanelRig {
-  TempFolder folder;
+  TempFolder folder{"orvane-files"};
 
   FileRig() { prompts.Folder = folder.Path().string(); }
 

@@ -18,8 +18,8 @@
 
 #include "files/param_file_format.h"
 #include "files_fixture.h"
-#include "ui/language.h"
-#include "ui/messages.h"
+#include "panel/language.h"
+#include "panel/messages.h"
 
 namespace orvane::testing {
 namespace {

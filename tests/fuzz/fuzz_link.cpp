@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "link/commands.h"
 #include "params/param_table.h"
+#include "session/session.h"
 #include "support/control_snapshot.h"
-#include "support/fake_port.h"
-#include "support/fake_prompts.h"
+#include "support/panel_rig.h"
 
 using namespace orvane;
 
@@ -69,10 +68,10 @@ void TickAndCheck(Panel& p, testing::FakePort& port, testing::FakePrompts& promp
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  testing::FakePort port;
-  testing::FakePrompts prompts;
-  Panel p(port, prompts);
-  LoadWindow(p);
+  testing::PanelRig rig;
+  testing::FakePort& port = rig.port;
+  testing::FakePrompts& prompts = rig.prompts;
+  Panel& p = rig.p;
   std::size_t i = 0;
   auto next = [&]() -> std::uint8_t { return i < size ? data[i++] : 0; };
   while (i < size) {

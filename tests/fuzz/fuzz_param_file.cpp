@@ -9,7 +9,6 @@
 //    upload sends them and gives the window back;
 //  - whatever the panel then shows saves to a file that reads back to the
 //    same 25 values and loads back to the same panel.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -22,8 +21,9 @@
 
 #include "files/param_file.h"
 #include "files/param_file_format.h"
+#include "panel/messages.h"
 #include "support/panel_rig.h"
-#include "ui/messages.h"
+#include "support/temp_folder.h"
 
 using namespace orvane;
 
@@ -35,22 +35,11 @@ namespace {
 }
 
 // One scratch folder per process, removed at exit.
-std::string g_scratch;
-
-void RemoveScratch() {
-  std::remove((g_scratch + "/in.dat").c_str());
-  std::remove((g_scratch + "/out.dat").c_str());
-  rmdir(g_scratch.c_str());
-}
-
 const std::string& Scratch() {
-  if (g_scratch.empty()) {
-    char pattern[] = "/tmp/orvane-fuzz-file-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) Fail("no scratch folder");
-    g_scratch = pattern;
-    std::atexit(RemoveScratch);
-  }
-  return g_scratch;
+  static const orvane::testing::TempFolder folder("orvane-fuzz-file");
+  static const std::string path = folder.Path().string();
+  if (path.empty()) Fail("no scratch folder");
+  return path;
 }
 
 void WriteFile(const std::string& path, std::string_view bytes) {

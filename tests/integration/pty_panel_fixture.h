@@ -2,6 +2,7 @@
 // panel's core with the real Qt serial port on one end, the unit's pty
 // transport on the other, registered as COM 1 in a links folder of the
 // test's own (a fresh XDG_RUNTIME_DIR per test), so tests run in parallel.
+// The program's QCoreApplication comes from support/qt_core_app.cpp.
 //
 // Time: the unit runs on the real clock (its reports come tens of ms to a
 // second after a command); the panel runs on ticks. Tick() lets the unit run
@@ -14,12 +15,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -28,13 +26,14 @@
 #include <vector>
 
 #include "files/param_file_format.h"
-#include "link/commands.h"
+#include "panel/messages.h"
+#include "panel/panel.h"
 #include "params/param_table.h"
 #include "pty_transport.h"
-#include "qt/qt_serial_port.h"
+#include "serial/qt_serial_port.h"
+#include "session/session.h"
 #include "support/fake_prompts.h"
-#include "ui/messages.h"
-#include "ui/panel.h"
+#include "support/temp_folder.h"
 #include "unit_sim.h"
 
 namespace orvane::e2e {
@@ -44,20 +43,8 @@ inline constexpr int kFastTickMs = 1;
 
 class PtyPanelTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (QCoreApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "test_integration";
-      static char* argv[] = {name, nullptr};
-      static QCoreApplication app(argc, argv);
-    }
-  }
-
   void SetUp() override {
-    char pattern[] = "/tmp/orvane-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+    ASSERT_FALSE(dir_.Path().empty());
     StartUnit();
     ASSERT_TRUE(line_ && line_->IsOpen());
     panel_ = std::make_unique<Panel>(port_, prompts_);
@@ -72,7 +59,6 @@ class PtyPanelTest : public ::testing::Test {
     port_.Close();
     lines_.clear();
     units_.clear();
-    std::filesystem::remove_all(dir_);
   }
 
   // A fresh unit on a fresh pseudo-terminal, registered as COM 1 (the one
@@ -179,7 +165,7 @@ class PtyPanelTest : public ::testing::Test {
     for (std::size_t i = 0; i < file.size() && i < values.size(); ++i) {
       file[i] = static_cast<std::uint8_t>(values[i]);
     }
-    const std::string path = dir_ + "/" + name;
+    const std::string path = dir_.File(name);
     std::ofstream(path, std::ios::binary) << ParamFileText(file);
     return path;
   }
@@ -191,7 +177,8 @@ class PtyPanelTest : public ::testing::Test {
     prompts_.NextFileName.clear();
   }
 
-  std::string dir_;
+  // The unit's links folder, and the parameter files of the test.
+  const orvane::testing::RuntimeFolder dir_{"orvane-e2e"};
   std::vector<std::unique_ptr<sim::UnitSim>> units_;
   std::vector<std::unique_ptr<sim::PtyTransport>> lines_;
   sim::UnitSim* unit_ = nullptr;

@@ -2,37 +2,26 @@
 #include "link/com_links.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "support/temp_folder.h"
 
 namespace orvane {
 namespace {
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::RuntimeFolder;
+using testing::ScopedEnv;
 
 TEST(ComLinksFolderTest, LivesInTheRuntimeFolderAndIsMadePrivate) {
-  char pattern[] = "/tmp/orvane-runtime-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  ScopedEnv runtime("XDG_RUNTIME_DIR", pattern);
-  const std::string expected = std::string(pattern) + "/orvane-ports";
+  const RuntimeFolder runtime;
+  ASSERT_FALSE(runtime.Path().empty());
+  const std::string expected = runtime.File("orvane-ports");
 
   EXPECT_EQ(ComLinksFolder(), expected);  // named even before it exists
   EXPECT_EQ(ComLinksFolder(true), expected);
@@ -42,19 +31,17 @@ TEST(ComLinksFolderTest, LivesInTheRuntimeFolderAndIsMadePrivate) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
   std::filesystem::remove(expected);
-  std::filesystem::create_symlink(pattern, expected);  // a link is not the folder
+  std::filesystem::create_symlink(runtime.Path(), expected);  // a link is not the folder
   EXPECT_EQ(ComLinksFolder(true), "");
-  std::filesystem::remove_all(pattern);
 }
 
 // Several programs (simulated units started together, a panel) may make the
 // folder at the same moment; each must end up with it. Children wait on a
 // pipe and are let go at once, round after round.
 TEST(ComLinksFolderTest, MadeByManyProgramsAtOnceServesEachOfThem) {
-  char pattern[] = "/tmp/orvane-runtime-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  ScopedEnv runtime("XDG_RUNTIME_DIR", pattern);
-  const std::string expected = std::string(pattern) + "/orvane-ports";
+  const RuntimeFolder runtime;
+  ASSERT_FALSE(runtime.Path().empty());
+  const std::string expected = runtime.File("orvane-ports");
   constexpr int kRounds = 10;
   constexpr int kPrograms = 16;
   int failed = 0;
@@ -81,7 +68,6 @@ TEST(ComLinksFolderTest, MadeByManyProgramsAtOnceServesEachOfThem) {
       if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
     }
   }
-  std::filesystem::remove_all(pattern);
   EXPECT_EQ(failed, 0) << "of " << kRounds * kPrograms << " programs";
 }
 

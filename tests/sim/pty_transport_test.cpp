@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "link/com_links.h"
+#include "support/temp_folder.h"
 #include "unit_sim.h"
 
 namespace orvane::sim {
@@ -43,15 +44,11 @@ pid_t DeadPid() {
 class PtyTransportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/orvane-sim-test-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-    ports_ = dir_ + "/orvane-ports";
+    ASSERT_FALSE(runtime_.Path().empty());
+    ports_ = runtime_.File("orvane-ports");
   }
   void TearDown() override {
     if (client_ >= 0) close(client_);
-    std::filesystem::remove_all(dir_);
   }
 
   // Opens the port the way the panel does: by the registered name, raw.
@@ -78,7 +75,7 @@ class PtyTransportTest : public ::testing::Test {
     return got;
   }
 
-  std::string dir_;
+  const orvane::testing::RuntimeFolder runtime_{"orvane-sim-test"};
   std::string ports_;
   int client_ = -1;
 };

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace orvane::sim {
 namespace {
 
@@ -73,17 +75,13 @@ SimRun RunSim(const std::vector<std::string>& args, const std::string& runtime) 
 
 class SimOptions : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/orvane-sim-options-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    runtime_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(runtime_); }
+  void SetUp() override { ASSERT_FALSE(folder_.Path().empty()); }
   bool AnyLink() const {
-    const std::filesystem::path links = runtime_ + "/orvane-ports";
+    const std::filesystem::path links = folder_.Path() / "orvane-ports";
     return std::filesystem::exists(links) && !std::filesystem::is_empty(links);
   }
-  std::string runtime_;
+  const testing::TempFolder folder_{"orvane-sim-options"};
+  const std::string runtime_ = folder_.Path().string();
 };
 
 struct Refused {

@@ -34,12 +34,13 @@
 #include <string>
 
 #include "files/param_file.h"
-#include "link/commands.h"
 #include "link/frame.h"
+#include "panel/panel.h"
 #include "params/param_table.h"
+#include "session/session.h"
 #include "sim_port.h"
 #include "support/fake_prompts.h"
-#include "ui/panel.h"
+#include "support/temp_folder.h"
 #include "unit_sim.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -83,14 +84,8 @@ class Soak {
  public:
   explicit Soak(std::uint64_t seed) : unit_(seed), port_(unit_), rng_(seed) {
     unit_.SetEventCallback([](const sim::SimEvent&) {});  // nothing kept
-    char pattern[] = "/tmp/orvane-soak-XXXXXX";
-    folder_ = mkdtemp(pattern);
-    prompts_.Folder = folder_;
+    prompts_.Folder = folder_.Path().string();
     LoadWindow(p_);
-  }
-  ~Soak() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
   }
 
   const Figures& Stats() const { return f_; }
@@ -232,7 +227,7 @@ class Soak {
   }
 
   void SaveAndLoad() {
-    const std::string file = folder_ + "/soak.dat";
+    const std::string file = folder_.File("soak.dat");
     prompts_.NextFileName = file;
     p_.w.MenuSaveFile.UserClick();
     prompts_.NextFileName = file;
@@ -311,7 +306,7 @@ class Soak {
   FakePrompts prompts_;
   Panel p_{port_, prompts_};
   std::mt19937_64 rng_;
-  std::string folder_;
+  TempFolder folder_{"orvane-soak"};
   std::int64_t now_ = 0;
   Figures f_;
   Wait waiting_ = Wait::None;

@@ -18,6 +18,8 @@ void FakePort::Close() {
   Log.push_back("close");
   open_ = false;
   Rx.clear();
+  queued_.clear();
+  held_.clear();
 }
 
 int FakePort::InBufferCount() {
@@ -39,7 +41,13 @@ std::vector<std::uint8_t> FakePort::Input() {
 void FakePort::Output(std::span<const std::uint8_t> bytes) {
   if (!open_) return;
   Log.push_back("write");
-  Writes.emplace_back(bytes.begin(), bytes.end());
+  if (writesToFailure_ == 0) {
+    writesToFailure_ = -1;
+    Fail();
+    return;
+  }
+  if (writesToFailure_ > 0) --writesToFailure_;
+  (stalled_ ? queued_ : Writes).emplace_back(bytes.begin(), bytes.end());
 }
 
 void FakePort::ClearInput() {
@@ -47,7 +55,10 @@ void FakePort::ClearInput() {
   Rx.clear();
 }
 
-void FakePort::ClearOutput() { Log.push_back("clear-out"); }
+void FakePort::ClearOutput() {
+  Log.push_back("clear-out");
+  queued_.clear();
+}
 
 bool FakePort::TakeFailure() {
   const bool f = failed_;
@@ -66,13 +77,28 @@ std::string FakePort::DeviceOf(int comPort) {
 
 void FakePort::Receive(std::vector<std::uint8_t> bytes) {
   if (!open_) return;
-  Rx.insert(Rx.end(), bytes.begin(), bytes.end());
+  std::deque<std::uint8_t>& to = stalled_ ? held_ : Rx;
+  to.insert(to.end(), bytes.begin(), bytes.end());
 }
 
 void FakePort::Fail() {
   open_ = false;
   failed_ = true;
   Rx.clear();
+  queued_.clear();
+  held_.clear();
+}
+
+void FakePort::FailWrite(int okFirst) { writesToFailure_ = okFirst; }
+
+void FakePort::Stall() { stalled_ = true; }
+
+void FakePort::Release() {
+  stalled_ = false;
+  for (auto& w : queued_) Writes.push_back(std::move(w));
+  queued_.clear();
+  Rx.insert(Rx.end(), held_.begin(), held_.end());
+  held_.clear();
 }
 
 std::vector<std::uint8_t> FakePort::AllWritten() const {

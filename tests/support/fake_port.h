@@ -1,6 +1,7 @@
 // A serial port in memory: bytes the unit "sends" are pushed into its
 // receive buffer, and every operation the panel makes is recorded in order,
-// so tests can check the port orders as well as the bytes written.
+// so tests can check the port orders as well as the bytes written. The line
+// behind it can fail in use, fail a write, or stall and move again.
 #pragma once
 
 #include <cstdint>
@@ -34,11 +35,21 @@ class FakePort : public SerialPort {
   void Receive(std::vector<std::uint8_t> bytes);
   // The line fails in use: the port closes and reports once.
   void Fail();
+  // A write fails as on a pulled adapter: the next `okFirst` writes go out,
+  // the one after leaves nothing, the port closes and reports once.
+  void FailWrite(int okFirst = 0);
+  // The line stalls: writes are taken at once but wait in the transmit
+  // queue (a clear of the queue drops them), and the unit's bytes wait in
+  // the line, out of the receive buffer's reach, until Release.
+  void Stall();
+  // The line moves again: the queued writes reach the unit, the unit's
+  // bytes the receive buffer, both in their order.
+  void Release();
 
-  // Every write, in order.
+  // Every write that reached the unit, in order.
   std::vector<std::vector<std::uint8_t>> Writes;
   // Every operation by name ("open 1", "clear-out", "clear-in", "write", "read", "count",
-  // "close", "drain"), in order.
+  // "close", "drain"), in order; a write is logged also when it failed or waits.
   std::vector<std::string> Log;
   // All written bytes, concatenated.
   std::vector<std::uint8_t> AllWritten() const;
@@ -62,6 +73,10 @@ class FakePort : public SerialPort {
   bool open_ = false;
   bool failed_ = false;
   int port_ = 0;
+  int writesToFailure_ = -1;  // writes that go out before one fails; -1: none fails
+  bool stalled_ = false;
+  std::vector<std::vector<std::uint8_t>> queued_;  // writes held by the stalled line
+  std::deque<std::uint8_t> held_;                  // the unit's bytes held by it
 };
 
 }  // namespace orvane::testing

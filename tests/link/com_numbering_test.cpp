@@ -1,0 +1,246 @@
+// The COM number rule, on tables of links and enumerated devices, and the
+// reading of a links folder.
+#include "link/com_numbering.h"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "support/temp_folder.h"
+
+namespace orvane {
+namespace {
+
+struct MapCase {
+  const char* name;
+  std::vector<ComLinkEntry> links;
+  std::vector<SerialDeviceEntry> devices;
+  std::map<int, std::string> expected;  // numbers not named here map to ""
+};
+
+void PrintTo(const MapCase& c, std::ostream* os) { *os << c.name; }
+
+SerialDeviceEntry Dev(const std::string& location) { return {location, location}; }
+
+std::vector<SerialDeviceEntry> UsbAdapters(int count) {
+  std::vector<SerialDeviceEntry> devices;
+  for (int k = count - 1; k >= 0; --k) devices.push_back(Dev("/dev/ttyUSB" + std::to_string(k)));
+  return devices;
+}
+
+std::map<int, std::string> FirstUsbAdapters(int count) {
+  std::map<int, std::string> expected;
+  for (int k = 0; k < count; ++k) expected[k + 1] = "/dev/ttyUSB" + std::to_string(k);
+  return expected;
+}
+
+class MapComPortsTest : public ::testing::TestWithParam<MapCase> {};
+
+TEST_P(MapComPortsTest, GivesEachNumberItsDevice) {
+  const MapCase& c = GetParam();
+  const ComPortMap map = MapComPorts(c.links, c.devices);
+  for (int n = 1; n <= kMaxComPort; ++n) {
+    const auto it = c.expected.find(n);
+    EXPECT_EQ(map[n], it == c.expected.end() ? "" : it->second) << "COM " << n;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MapComPortsTest,
+    ::testing::Values(
+        MapCase{"Nothing", {}, {}, {}},
+        MapCase{"LinkFixesItsNumber", {{5, "/dev/pts/3"}}, {}, {{5, "/dev/pts/3"}}},
+        MapCase{"DanglingLinkKeepsItsNumberEmpty",
+                {{1, ""}},
+                {Dev("/dev/ttyUSB0")},
+                {{2, "/dev/ttyUSB0"}}},
+        MapCase{"DevicesTakeFreeNumbersAroundLinks",
+                {{1, "/dev/pts/1"}, {3, "/dev/pts/2"}},
+                {Dev("/dev/ttyUSB0"), Dev("/dev/ttyUSB1"), Dev("/dev/ttyUSB2")},
+                {{1, "/dev/pts/1"},
+                 {2, "/dev/ttyUSB0"},
+                 {3, "/dev/pts/2"},
+                 {4, "/dev/ttyUSB1"},
+                 {5, "/dev/ttyUSB2"}}},
+        MapCase{"UsbAndAcmBeforeOthersEachByName",
+                {},
+                {Dev("/dev/ttyS0"), Dev("/dev/ttyUSB0"), Dev("/dev/ttyAMA0"), Dev("/dev/ttyACM0")},
+                {{1, "/dev/ttyACM0"}, {2, "/dev/ttyUSB0"}, {3, "/dev/ttyAMA0"}, {4, "/dev/ttyS0"}}},
+        MapCase{"NumbersInNamesCountAsNumbers",
+                {},
+                {Dev("/dev/ttyUSB10"), Dev("/dev/ttyUSB2"), Dev("/dev/ttyS10"), Dev("/dev/ttyS9")},
+                {{1, "/dev/ttyUSB2"}, {2, "/dev/ttyUSB10"}, {3, "/dev/ttyS9"}, {4, "/dev/ttyS10"}}},
+        MapCase{"DeviceNamedByLinkGetsNoSecondNumber",
+                {{3, "/dev/ttyUSB0"}},
+                {Dev("/dev/ttyUSB0"), Dev("/dev/ttyUSB1")},
+                {{1, "/dev/ttyUSB1"}, {3, "/dev/ttyUSB0"}}},
+        MapCase{
+            "SameDeviceComparedByCanonicalPath",
+            {{2, "/dev/ttyUSB1"}},
+            {{"/dev/serial/by-id/usb-adapter", "/dev/ttyUSB1"}, {"/dev/ttyUSB1", "/dev/ttyUSB1"}},
+            {{2, "/dev/ttyUSB1"}}},
+        MapCase{"NeverAbove16", {}, UsbAdapters(20), FirstUsbAdapters(16)},
+        MapCase{"LinksFillingTheTopLeaveNoRoom",
+                {{16, "/dev/pts/9"}},
+                UsbAdapters(16),
+                [] {
+                  auto expected = FirstUsbAdapters(15);
+                  expected[16] = "/dev/pts/9";
+                  return expected;
+                }()},
+        MapCase{"LinkNumbersOutOfRangeIgnored",
+                {{0, "/dev/pts/1"}, {17, "/dev/pts/2"}},
+                {Dev("/dev/ttyUSB0")},
+                {{1, "/dev/ttyUSB0"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadComLinksTest, TakesOnlyComSymlinksOneToSixteen) {
+  const testing::TempFolder folder("orvane-comlinks");
+  ASSERT_FALSE(folder.Path().empty());
+  const std::filesystem::path& dir = folder.Path();
+  const std::filesystem::path target = dir / "device";
+  std::ofstream(target).put('x');
+  for (const char* name : {"COM1", "COM16", "COM17", "COM0", "COM01", "COMx", "com3", "COM"}) {
+    std::filesystem::create_symlink(target, dir / name);
+  }
+  std::filesystem::create_symlink(dir / "gone", dir / "COM2");
+  std::filesystem::create_symlink("device", dir / "COM9");  // relative to the folder
+  std::ofstream(dir / "COM4").put('x');                     // not a link
+
+  const std::string device = std::filesystem::canonical(target).string();
+  const std::vector<ComLinkEntry> links = ReadComLinks(dir.string());
+
+  ASSERT_EQ(links.size(), 4u);
+  EXPECT_EQ(links[0].number, 1);
+  EXPECT_EQ(links[0].device, device);
+  EXPECT_EQ(links[1].number, 2);
+  EXPECT_EQ(links[1].device, "");
+  EXPECT_EQ(links[2].number, 9);
+  EXPECT_EQ(links[2].device, device);
+  EXPECT_EQ(links[3].number, 16);
+}
+
+TEST(ReadComLinksTest, ALinkLeftByAProgramThatDiedIsNoPort) {
+  const testing::TempFolder folder("orvane-comlinks");
+  ASSERT_FALSE(folder.Path().empty());
+  const std::filesystem::path& dir = folder.Path();
+  const std::filesystem::path target = dir / "device";
+  std::ofstream(target).put('x');
+  std::filesystem::create_symlink(target, dir / "COM1");
+  std::filesystem::create_symlink(target, dir / "COM2");
+  std::filesystem::create_symlink(target, dir / "COM3");
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  // Died without removing its link; alive.
+  ASSERT_TRUE(WriteComLinkOwner((dir / "COM1").string(), child, target.string()));
+  ASSERT_TRUE(WriteComLinkOwner((dir / "COM2").string(), getpid(), target.string()));
+  const std::vector<ComLinkEntry> links = ReadComLinks(dir.string());
+  ASSERT_EQ(links.size(), 3u);
+  EXPECT_EQ(links[0].device, "");
+  EXPECT_NE(links[1].device, "");
+  EXPECT_NE(links[2].device, "");  // a link the user made has no owner file
+}
+
+// The user put a link of their own where a unit's was, and the unit died:
+// its owner file names the unit's old target, so it does not hide the
+// user's link.
+TEST(ReadComLinksTest, AnOwnerFileSpeaksOnlyForTheLinkItWasWrittenFor) {
+  const testing::TempFolder folder("orvane-comlinks");
+  ASSERT_FALSE(folder.Path().empty());
+  const std::filesystem::path& dir = folder.Path();
+  const std::filesystem::path target = dir / "device";
+  std::ofstream(target).put('x');
+  std::filesystem::create_symlink(target, dir / "COM1");
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  ASSERT_TRUE(WriteComLinkOwner((dir / "COM1").string(), child, "/dev/pts/7"));
+  const std::vector<ComLinkEntry> links = ReadComLinks(dir.string());
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].device, std::filesystem::canonical(target).string());
+}
+
+// The kernel's console, as the kernel names it: by device number in
+// /proc/consoles and by name in the list of active consoles. A
+// pseudo-terminal of the test's own plays the console here.
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(dir_.empty());
+    char name[128];
+    ASSERT_EQ(openpty(&master_, &slave_, name, nullptr, nullptr), 0);
+    pts_ = name;
+    struct stat st {};
+    ASSERT_EQ(stat(pts_.c_str(), &st), 0);
+    rdev_ = st.st_rdev;
+  }
+  void TearDown() override {
+    close(master_);
+    close(slave_);
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  const testing::TempFolder folder_{"orvane-console"};
+  const std::filesystem::path& dir_ = folder_.Path();
+  int master_ = -1, slave_ = -1;
+  std::string pts_;  // /dev/pts/N
+  dev_t rdev_ = 0;
+};
+
+TEST_F(ConsoleTest, KnownByTheNumbersAndNamesTheKernelGives) {
+  const std::string pts = pts_.substr(std::string("/dev/").size());
+  const std::string consoles = Write(
+      "consoles", "ttyX9                -W- (EC  p a)    4:64\n" + pts + "  -W- (E  p )  " +
+                      std::to_string(major(rdev_)) + ":" + std::to_string(minor(rdev_)) + "\n");
+  const std::vector<dev_t> byNumber = ConsoleDevices(consoles, "/nonexistent");
+  EXPECT_EQ(byNumber, (std::vector<dev_t>{makedev(4, 64), rdev_}));
+  EXPECT_TRUE(IsConsole(pts_, byNumber));
+
+  const std::vector<dev_t> byName =
+      ConsoleDevices("/nonexistent", Write("active", "tty-gone " + pts + "\n"));
+  EXPECT_EQ(byName, (std::vector<dev_t>{rdev_}));
+  // A link to it is the console too; anything else is not.
+  std::filesystem::create_symlink(pts_, dir_ / "COM3");
+  EXPECT_TRUE(IsConsole((dir_ / "COM3").string(), byName));
+  EXPECT_FALSE(IsConsole("/dev/null", byName));
+  EXPECT_FALSE(IsConsole(consoles, byName));
+  EXPECT_TRUE(ConsoleDevices("/nonexistent", "/nonexistent").empty());
+}
+
+TEST_F(ConsoleTest, ALinkToTheConsoleIsNoPort) {
+  char name[128];
+  int otherMaster = -1, otherSlave = -1;
+  ASSERT_EQ(openpty(&otherMaster, &otherSlave, name, nullptr, nullptr), 0);
+  std::filesystem::create_directory(dir_ / "links");
+  std::filesystem::create_symlink(pts_, dir_ / "links/COM1");
+  std::filesystem::create_symlink(name, dir_ / "links/COM2");
+  const std::vector<dev_t> consoles{rdev_};
+  const std::vector<ComLinkEntry> links = ReadComLinks((dir_ / "links").string(), consoles);
+  close(otherMaster);
+  close(otherSlave);
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0].device, "");
+  EXPECT_EQ(links[1].device, name);
+}
+
+TEST(ReadComLinksTest, MissingOrUnusableFolderGivesNoLinks) {
+  EXPECT_TRUE(ReadComLinks("").empty());
+  EXPECT_TRUE(ReadComLinks("/nonexistent/orvane-ports").empty());
+}
+
+}  // namespace
+}  // namespace orvane
