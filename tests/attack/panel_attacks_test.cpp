@@ -267,6 +267,10 @@ TEST_F(AttackTest, LineClosedMidUpload) {
     panel_->w.ComSelect.UserDropDown();
     ASSERT_TRUE(port_.IsOpen());
     prompts_.Messages.clear();
+    prompts_.Dialogs.clear();  // the fake prompts' record, not the panel's
+    // Qt's port deletes its notifiers of a closed line later, from the event
+    // loop that the program runs and this test does not.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!measuring && span.WarmedUp()) {
       meter.Start();
       measuring = true;
