@@ -3,7 +3,11 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
+<<<<<<< HEAD
 .PHONY: all deps build run test soak test-asan bench package format format-check clean
+=======
+.PHONY: all deps build run sim test test-asan bench package format format-check clean
+>>>>>>> main
 
 all: build
 
@@ -18,6 +22,11 @@ build: deps $(BUILD)/CMakeCache.txt
 
 run: build
 	@bash scripts/run.sh $(BUILD)
+
+# The simulated unit alone, in the foreground, until Ctrl+C: a unit that outlives the panel, for
+# the panel (make run ORVANE_NO_SIM=1) and orvane-ctl to take turns on. SIM_ARGS as for run.
+sim: build
+	$(BUILD)/orvane-sim $(SIM_ARGS)
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -59,6 +59,9 @@ done
 if [ -x "$build/orvane-sim" ]; then
   wanted+=(/usr/bin/orvane-sim)
 fi
+if [ -x "$build/orvane-ctl" ]; then
+  wanted+=(/usr/bin/orvane-ctl /usr/share/man/man1/orvane-ctl.1.gz)
+fi
 for f in "${wanted[@]}"; do
   grep -qxF "$f" "$work/contents" || fault "the package lacks $f"
 done
@@ -95,6 +98,17 @@ grep -qE '^fonts-(noto-cjk|arphic-uming)( *\| *fonts-(noto-cjk|arphic-uming))*$'
 # --- the installed files themselves ---
 root=$work/root
 dpkg-deb -x "$deb" "$root"
+
+# The command line runs where no desktop is: it must not need Qt's widgets or GUI.
+ctl=$root/usr/bin/orvane-ctl
+if [ -f "$ctl" ] && readelf -d "$ctl" | grep -qE 'NEEDED.*libQt6(Widgets|Gui)'; then
+  fault "orvane-ctl links Qt Widgets or Qt Gui"
+fi
+man=$root/usr/share/man/man1/orvane-ctl.1.gz
+if [ -f "$man" ] && command -v man >/dev/null; then
+  warnings=$(LC_ALL=C.UTF-8 man --warnings -l "$man" 2>&1 >/dev/null || true)
+  [ -z "$warnings" ] || fault "the manual page of orvane-ctl has warnings: $warnings"
+fi
 
 desktop=$root/usr/share/applications/$app_id.desktop
 if [ -f "$desktop" ]; then

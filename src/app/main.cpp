@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include "serial/qt_serial_port.h"
+#include "session/link_log.h"
 #include "session/session.h"
 #include "window/panel_window.h"
 #include "window/qt_prompts.h"
@@ -44,9 +45,12 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("orvane-panel"));
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.orvane.panel"));
 
-  orvane::QtSerialPort port;
+  orvane::QtSerialPort device;
+  // The link log (orvane.link, off by default) sees every byte of the port.
+  orvane::LinkLogPort port(device);
   orvane::QtPrompts prompts;
   orvane::Panel panel(port, prompts);
+  port.Follow(panel.link);
   // The load may tell the user that there is no port before the window shows.
   orvane::LoadWindow(panel);
 

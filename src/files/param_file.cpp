@@ -13,6 +13,7 @@
 
 #include "files/param_file_format.h"
 #include "link/frame.h"
+#include "model/captions.h"
 #include "model/leading_number.h"
 #include "panel/messages.h"
 #include "params/offline.h"
@@ -21,8 +22,9 @@
 namespace orvane {
 namespace {
 
-inline constexpr const char* kSaveTitle = "保存文件";
-inline constexpr const char* kOpenTitle = "打开文件";
+// The dialogs keep the Chinese captions of their menu items in either language.
+inline constexpr const char* kSaveTitle = kSaveFileCaption.zh;
+inline constexpr const char* kOpenTitle = kOpenFileCaption.zh;
 inline constexpr const char* kDatFilter = "*.dat|*.dat";
 inline constexpr int kFlagOverwritePrompt = 2;
 inline constexpr int kFlagFileMustExist = 0x1000;
@@ -238,6 +240,8 @@ void MenuOpenFileClick(Panel& p) {
     p.w.Window.Enabled = true;
   }
 }
+
+std::optional<std::string> ReadParamFileHead(const std::string& name) { return ReadFileHead(name); }
 
 std::span<const UploadRow> UploadSequence() { return kUploadSequence; }
 

@@ -21,7 +21,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "panel/panel.h"
 
@@ -56,5 +58,10 @@ std::span<const UploadRow> UploadSequence();
 // How much of a file the loader reads at most while looking for the end of
 // its 25th line.
 inline constexpr std::int64_t kParamFileReadLimit = 1 << 20;
+
+// The bytes the loader reads of a file (up to the end of its 25th line), or
+// nothing when it cannot be opened or read, is no plain file, or is too
+// long before line 25 ends; the loader's checks then run on these bytes.
+std::optional<std::string> ReadParamFileHead(const std::string& name);
 
 }  // namespace orvane

@@ -10,6 +10,10 @@
 
 namespace orvane {
 
+// The watchdog's start, in ticks of RunTimer (5 s at 10 ms): going online
+// and every byte from the unit set it again.
+inline constexpr std::int16_t kWatchdogTicks = 500;
+
 struct LinkState {
   std::array<std::uint8_t, 4> TxFrame{};  // the frame last built for sending
   std::uint8_t AckReply = 0;              // the reply byte for the unit's last frame
@@ -29,6 +33,8 @@ struct LinkState {
   // unit's preset report that gives the window back; 0: no such wait.
   std::int16_t ReportWaitTicks = 0;
   std::uint8_t ModelVariant = 0;  // 1, 2 or 3
+  // Ticks of RunTimer so far; the link log stamps its lines with it.
+  std::uint32_t TickCount = 0;
 
   // While a message box opened by the tick is up, the timer keeps firing;
   // those ticks do nothing, so a loss or failure is reported once.

@@ -94,11 +94,24 @@ class Control {
   Align Alignment = Align::Center;
   bool Border = false;
   bool Transparent = false;
+  // What a screen reader says: the caption of SpokenBy names the control
+  // (its own caption when null), the caption of DescribedBy describes it.
+  // Both point at labels, so they follow the language switch.
+  const Control* SpokenBy = nullptr;
+  const Control* DescribedBy = nullptr;
 
  private:
   ControlKind kind_;
   const WindowState* window_ = nullptr;
 };
+
+// A caption as a screen reader should say it: without the blanks and the
+// colon that set a heading off on the screen.
+std::string Spoken(const std::string& caption);
+// The spoken name and description of a control (see SpokenBy, DescribedBy).
+// A button that shows only a picture (the pitch centre) is named by its sign.
+std::string SpokenName(const Control& c);
+std::string SpokenDescription(const Control& c);
 
 class Label : public Control {
  public:

@@ -1,6 +1,7 @@
 // The panel model of the window: every control of the panel with its state,
-// laid out from the design tables (main_window_layout.cpp), so that all the
-// logic runs and is tested without a screen. The window in qt/ draws it.
+// laid out from the design tables (window_layout.cpp), with what a screen
+// reader says and the Tab order (window_reading.cpp), so that all the logic
+// runs and is tested without a screen. The window in window/ draws it.
 #pragma once
 
 #include <array>
@@ -132,8 +133,15 @@ class MainWindow {
   // hidden controls, the positions that move, the karaoke buttons.
   void ApplyVariantLayout(int variant);
 
+  // The controls in the order of the Tab key, each row of buttons in the
+  // order its buttons stand now (window_reading.cpp).
+  std::vector<const Control*> TabOrder() const;
+
  private:
-  void Register(Control& c, const char* name);
+  void Register(Control& c, std::string name);
+  // Points every control's SpokenBy and DescribedBy at the captions that
+  // name and describe it (window_reading.cpp).
+  void LinkSpeech();
   std::vector<Control*> all_;
 };
 

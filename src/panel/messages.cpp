@@ -33,15 +33,10 @@ const MessageRow kMessages[] = {
 
 }  // namespace
 
+// Before LoadWindow sets the variant, the title is model C's.
 std::string AppTitle(const Panel& p) {
-  switch (p.link.ModelVariant) {
-    case 1:
-      return "Orvane-A V1.0";
-    case 2:
-      return "Orvane-B V1.0";
-    default:
-      return "Orvane-C V1.0";
-  }
+  const int v = p.link.ModelVariant;
+  return VariantTitle(v == 1 || v == 2 ? v : 3);
 }
 
 std::string MessageText(Message m, bool chinese) {
@@ -64,7 +59,7 @@ void DisplayFileError(Panel& p) { DisplayMessage(p, Message::FileError); }
 void DisplaySaveError(Panel& p) { DisplayMessage(p, Message::SaveError); }
 
 void DisplayConnect(Panel& p) {
-  p.link.LinkWatchdogTicks = 500;
+  p.link.LinkWatchdogTicks = kWatchdogTicks;
   p.w.StatusDisplay.Caption = p.Chinese() ? kStatusOnlineZh : kStatusOnlineEn;
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "model/captions.h"
 #include "panel/panel.h"
 
 namespace orvane {
@@ -12,10 +13,11 @@ namespace orvane {
 // The application title: the caption of every message box.
 std::string AppTitle(const Panel& p);
 
-inline constexpr const char* kStatusOnlineZh = "当前状态：联机";
-inline constexpr const char* kStatusOnlineEn = "Status：Connect";
-inline constexpr const char* kStatusOfflineZh = "当前状态：脱机";
-inline constexpr const char* kStatusOfflineEn = "Status：offline";
+// The status line's texts, from the caption table.
+inline constexpr const char* kStatusOnlineZh = kStatusOnlineCaption.zh;
+inline constexpr const char* kStatusOnlineEn = kStatusOnlineCaption.en;
+inline constexpr const char* kStatusOfflineZh = kStatusOfflineCaption.zh;
+inline constexpr const char* kStatusOfflineEn = kStatusOfflineCaption.en;
 
 // The texts of the boxes in one language.
 enum class Message {
@@ -40,7 +42,7 @@ void DisplayFileError(Panel& p);
 void DisplaySaveError(Panel& p);
 void DisplayMessage(Panel& p, Message m);
 
-// The panel has gone online: the watchdog starts (500 ticks) and the status
+// The panel has gone online: the watchdog starts (kWatchdogTicks) and the status
 // line shows the online text of the current language.
 void DisplayConnect(Panel& p);
 

@@ -6,6 +6,7 @@
 #include "link/frame.h"
 #include "link/link_state.h"
 #include "link/serial_port.h"
+#include "model/captions.h"
 #include "model/window_model.h"
 #include "panel/prompts.h"
 
@@ -26,7 +27,7 @@ struct Panel {
   // The online flag: the panel is online exactly while Mute is enabled.
   bool Online() const { return w.Mute.Enabled; }
   // The language flag: Chinese exactly while the Open File item reads so.
-  bool Chinese() const { return w.MenuOpenFile.Caption == "打开文件"; }
+  bool Chinese() const { return w.MenuOpenFile.Caption == kOpenFileCaption.zh; }
 };
 
 // The senders of link/frame.h on the panel's own link state and port.

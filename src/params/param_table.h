@@ -4,7 +4,8 @@
 // its value label. Everything that sends, receives, stores, loads or resets
 // a parameter goes through these rows, and the lists of sliders and selector
 // rows are taken from them. The address byte of a frame is the parameter
-// number minus 1.
+// number minus 1. A parameter's name in either language is the caption that
+// names its control (model/captions.h, SpokenName): the rows keep no copy.
 #pragma once
 
 #include <cstdint>
@@ -84,8 +85,6 @@ struct ParamRow {
   WireMapping mapping;
   int wireMin, wireMax;  // what the panel sends (volumes: up to the current limit)
   LabelFormat format;
-  const char* captionZh;
-  const char* captionEn;
   DeviceRange device;  // what the unit may report
   int offline;         // the panel's default, as the wire value it stands for
 

@@ -10,7 +10,6 @@
 namespace orvane {
 namespace {
 
-inline constexpr std::int16_t kWatchdogTicks = 500;
 inline constexpr std::int16_t kBlinkStep = 50;
 
 // A report from inside the tick: the box is modal and runs a nested event
@@ -33,8 +32,12 @@ std::int16_t CountOf(int count) { return static_cast<std::int16_t>(count > 32767
 // and is a command like any other: awaited, resent, and reported when the
 // unit never accepts it, so a volume the unit did not hear is not silently
 // lost.
+// Longer than our usual functions on purpose: the numbered steps of one tick
+// in the order the timer runs them, each reading what the one before left;
+// the order is the behaviour, and one screen shows it whole.
 void RunTick(Panel& p) {
   LinkState& l = p.link;
+  ++l.TickCount;
   if (l.TickReporting) return;
 
   if (p.port.TakeFailure()) {

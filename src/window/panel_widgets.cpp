@@ -36,51 +36,61 @@ void FaceButton::SetFocusMark(bool shown) {
 
 void FaceButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const QRect r = rect();
   const bool sunken = isDown() || isChecked();
   const QPoint shift = sunken ? QPoint(1, 1) : QPoint(0, 0);
-  p.fillRect(r, face_);
-
+  p.fillRect(rect(), face_);
   if (pic_ != Picture::None) {
     DrawPicture(
         p, QPoint((width() - kPitchPictureWidth) / 2, (height() - kPitchPictureHeight) / 2) + shift,
         pic_);
   }
+  if (!text().isEmpty()) PaintCaption(p, shift);
+  if (arrow_ != Arrow::None) PaintArrow(p, shift);
+  PaintBevel(p, sunken);
+  if ((hasFocus() || focusMark_) && width() > 8 && height() > 8) {
+    p.setPen(QPen(palette().color(QPalette::ButtonText), 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect().adjusted(3, 3, -4, -4));
+  }
+}
 
+void FaceButton::PaintCaption(QPainter& p, QPoint shift) {
   const QPalette& pal = palette();
-  if (!text().isEmpty()) {
-    p.setFont(font());
-    const QRect textRect = r.adjusted(2, 1, -2, -1).translated(shift);
-    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
-    if (isEnabled()) {
-      p.setPen(pal.color(QPalette::Active, QPalette::ButtonText));
-    } else {
-      // Greyed and embossed, as a disabled button draws its caption.
-      p.setPen(pal.color(QPalette::Light));
-      p.drawText(textRect.translated(1, 1), flags, text());
-      p.setPen(pal.color(QPalette::Disabled, QPalette::ButtonText));
-    }
-    p.drawText(textRect, flags, text());
+  p.setFont(font());
+  const QRect textRect = rect().adjusted(2, 1, -2, -1).translated(shift);
+  const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+  if (isEnabled()) {
+    p.setPen(pal.color(QPalette::Active, QPalette::ButtonText));
+  } else {
+    // Greyed and embossed, as a disabled button draws its caption.
+    p.setPen(pal.color(QPalette::Light));
+    p.drawText(textRect.translated(1, 1), flags, text());
+    p.setPen(pal.color(QPalette::Disabled, QPalette::ButtonText));
   }
+  p.drawText(textRect, flags, text());
+}
 
-  if (arrow_ != Arrow::None) {
-    const QPoint c = r.center() + shift;
-    const int half = qMax(2, qMin(width() / 4, height() / 3));
-    QPolygon tri;
-    if (arrow_ == Arrow::Up) {
-      tri << QPoint(c.x() - half, c.y() + half / 2) << QPoint(c.x() + half, c.y() + half / 2)
-          << QPoint(c.x(), c.y() - half / 2 - 1);
-    } else {
-      tri << QPoint(c.x() - half, c.y() - half / 2) << QPoint(c.x() + half, c.y() - half / 2)
-          << QPoint(c.x(), c.y() + half / 2 + 1);
-    }
-    p.setPen(Qt::NoPen);
-    p.setBrush(isEnabled() ? pal.color(QPalette::Active, QPalette::ButtonText)
-                           : pal.color(QPalette::Disabled, QPalette::ButtonText));
-    p.drawPolygon(tri);
+void FaceButton::PaintArrow(QPainter& p, QPoint shift) {
+  const QPalette& pal = palette();
+  const QPoint c = rect().center() + shift;
+  const int half = qMax(2, qMin(width() / 4, height() / 3));
+  QPolygon tri;
+  if (arrow_ == Arrow::Up) {
+    tri << QPoint(c.x() - half, c.y() + half / 2) << QPoint(c.x() + half, c.y() + half / 2)
+        << QPoint(c.x(), c.y() - half / 2 - 1);
+  } else {
+    tri << QPoint(c.x() - half, c.y() - half / 2) << QPoint(c.x() + half, c.y() - half / 2)
+        << QPoint(c.x(), c.y() + half / 2 + 1);
   }
+  p.setPen(Qt::NoPen);
+  p.setBrush(isEnabled() ? pal.color(QPalette::Active, QPalette::ButtonText)
+                         : pal.color(QPalette::Disabled, QPalette::ButtonText));
+  p.drawPolygon(tri);
+}
 
-  // A two-pixel bevel: raised at rest, sunk while pressed.
+// A two-pixel bevel: raised at rest, sunk while pressed.
+void FaceButton::PaintBevel(QPainter& p, bool sunken) {
+  const QPalette& pal = palette();
   const QColor light = pal.color(QPalette::Light), mid = pal.color(QPalette::Mid),
                dark = pal.color(QPalette::Dark), shadow = pal.color(QPalette::Shadow);
   auto frame = [&p](const QRect& f, const QColor& topLeft, const QColor& bottomRight) {
@@ -91,7 +101,7 @@ void FaceButton::paintEvent(QPaintEvent*) {
     p.drawLine(f.bottomLeft(), f.bottomRight());
     p.drawLine(f.topRight(), f.bottomRight());
   };
-  const QRect outer = r.adjusted(0, 0, -1, -1);
+  const QRect outer = rect().adjusted(0, 0, -1, -1);
   const QRect inner = outer.adjusted(1, 1, -1, -1);
   if (sunken) {
     frame(outer, shadow, light);
@@ -99,11 +109,6 @@ void FaceButton::paintEvent(QPaintEvent*) {
   } else {
     frame(outer, light, shadow);
     frame(inner, mid, dark);
-  }
-  if ((hasFocus() || focusMark_) && width() > 8 && height() > 8) {
-    p.setPen(QPen(pal.color(QPalette::ButtonText), 1, Qt::DotLine));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(3, 3, -4, -4));
   }
 }
 

@@ -12,6 +12,8 @@
 
 #include "model/controls.h"
 
+class QPainter;
+
 namespace orvane {
 
 // A graphical command button: a face in any colour, a 3D bevel, the caption
@@ -34,6 +36,10 @@ class FaceButton : public QPushButton {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void PaintCaption(QPainter& p, QPoint shift);
+  void PaintArrow(QPainter& p, QPoint shift);
+  void PaintBevel(QPainter& p, bool sunken);
+
   QColor face_;
   bool focusMark_ = false;
   Picture pic_ = Picture::None;

@@ -1,11 +1,10 @@
 // The window of the panel: a thin view over the panel model. Every control of
-// MainWindow gets one widget (a menu item gets one action), placed from its
-// twips at 15 twips a logical pixel. A person's action on a widget calls the
-// one entry point of its control (UserClick, UserScroll, UserUp, UserDown,
-// UserSelect, UserDropDown); after every event, and after every tick of
-// RunTimer, Sync() brings the widgets in line with the model, setting only
-// what differs from what each widget was last given, with the widgets'
-// signals blocked so that nothing flows back into the model.
+// MainWindow gets one view (views.h) with one widget (a menu item gets one
+// action), placed from its twips at 15 twips a logical pixel. A person's action on a widget calls
+// the one entry point of its control (UserClick, UserScroll, UserUp, UserDown, UserSelect,
+// UserDropDown); after every event, and after every tick of RunTimer, Sync() brings the widgets in
+// line with the model, setting only what differs from what each widget was last given, with the
+// widgets' signals blocked so that nothing flows back into the model.
 //
 // Decisions:
 //  - The window can always be closed, even while the panel waits for the
@@ -16,12 +15,10 @@
 //    beneath the controls that take input, and the command buttons on top:
 //    the check box's back colour reaches over the Mute button otherwise.
 //  - A caption too wide for a one-line label is narrowed, not wrapped.
-//  - RunTimer ticks every 10 ms, and every 50 ms while a tick has nothing to
-//    count (TickIsIdle: offline, nothing in flight, no blinking, no upload,
-//    no bytes seen): an idle panel then wakes 20 times a second, not 100.
-//    The first tick that sees bytes, and every user event that starts
-//    something, bring the 10 ms back; no wait of the link is ever counted on
-//    the slow ticks. Bytes reaching an idle panel are seen up to 40 ms later.
+//  - RunTimer is the session's TickTimer (10 ms, 50 ms while the tick is
+//    idle), with Sync as its hook. Every user event that starts something
+//    brings the 10 ms back at the next tick. Bytes reaching an idle panel are
+//    seen up to 40 ms later.
 //  - A held spin arrow repeats every RepeatDelayMs (100 ms) after the usual
 //    first pause of a held button (300 ms), so one click never counts twice.
 #pragma once
@@ -32,6 +29,7 @@
 #include <vector>
 
 #include "panel/panel.h"
+#include "session/tick_timer.h"
 
 class QAction;
 
@@ -49,11 +47,11 @@ class PanelWindow : public QMainWindow {
   // One tick of RunTimer: the panel's tick, then Sync.
   void Tick();
   // RunTimer's period, and its period while the tick is idle.
-  static constexpr int kTickMs = 10;
-  static constexpr int kIdleTickMs = 50;
+  static constexpr int kTickMs = TickTimer::kTickMs;
+  static constexpr int kIdleTickMs = TickTimer::kIdleTickMs;
   // Starts RunTimer (10 ms, precise).
   void StartTimer();
-  QTimer& RunTimer() { return runTimer_; }
+  QTimer& RunTimer() { return runTimer_.Timer(); }
 
   // The widget that shows a control; nullptr for menu items and LoadFile.
   QWidget* WidgetOf(const Control& c) const;
@@ -68,13 +66,17 @@ class PanelWindow : public QMainWindow {
   void changeEvent(QEvent* event) override;
 
  private:
+  // The steps of the constructor.
+  void SetUpFrame();
+  void BuildViews();
+  void StackViews();
+  void ChainTabOrder();
+
   void SyncWindow();
-  // The slow period while the tick is idle, the normal one otherwise.
-  void PaceTimer();
 
   Panel& panel_;
   QWidget* ground_;
-  QTimer runTimer_;
+  TickTimer runTimer_;
   std::vector<std::unique_ptr<ControlView>> views_;
   bool placed_ = false;
   // What the window itself was last given.

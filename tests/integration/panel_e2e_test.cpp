@@ -3,6 +3,7 @@
 // reset, presets, and the upload of a loaded parameter file.
 #include "model/selector.h"
 #include "pty_panel_fixture.h"
+#include "support/upload_example.h"
 
 namespace orvane::e2e {
 
@@ -247,17 +248,11 @@ TEST_F(PtyPanelTest, PresetsAreStoredAndRecalled) {
 // last is in.
 TEST_F(PtyPanelTest, LoadedFileIsUploadedAsItsTwentySixValues) {
   ConnectAndWait();
-  // Distinct values on every line; line 06 holds 20 minus the balance, lines
-  // 07 and 18 are below their sliders' ranges and go out clamped.
-  const std::vector<int> file = {2,  7,  13, 4, 16, 15, 20,  1,  1,  3, 6,  9, 12,
-                                 15, 25, 31, 7, 0,  3,  222, 11, 33, 8, 39, 1};
-  const std::vector<std::pair<int, int>> expected = {
-      {20, 2}, {19, 7},  {16, 13}, {17, 4},  {18, 16}, {22, 5},  {21, 40}, {23, 1},  {25, 1},
-      {7, 3},  {8, 6},   {9, 9},   {10, 12}, {11, 15}, {24, 31}, {26, 7},  {34, 10}, {15, 80},
-      {14, 3}, {2, 222}, {3, 11},  {4, 33},  {5, 8},   {6, 39},  {13, 1},  {12, 25}};
   const std::size_t eventsBefore = unit_->Events().size();
 
-  OpenFile(WriteParamFile(file));
+  const std::string path = dir_.File("set.dat");
+  std::ofstream(path, std::ios::binary) << testing::UploadExampleText();
+  OpenFile(path);
   EXPECT_FALSE(panel_->w.Window.Enabled);
   EXPECT_NE(panel_->link.UploadStep, 0);
   ASSERT_TRUE(TickUntil([this] { return panel_->link.UploadStep == 0 && Idle(); }, 1000))
@@ -266,19 +261,15 @@ TEST_F(PtyPanelTest, LoadedFileIsUploadedAsItsTwentySixValues) {
   EXPECT_TRUE(panel_->Online());
   EXPECT_TRUE(prompts_.Messages.empty()) << ::testing::PrintToString(MessageTexts());
 
-  std::vector<std::pair<int, int>> sent;
+  testing::SentFrames sent;
   for (std::size_t i = eventsBefore; i < unit_->Events().size(); ++i) {
     const SimEvent& e = unit_->Events()[i];
     if (e.kind != EventKind::Command) continue;
     EXPECT_TRUE(e.ok) << sim::FormatEvent(e);
     sent.emplace_back(e.bytes[1] + 1, e.bytes[2]);
   }
-  // Setting the super bass box from the file starts its own command first.
-  while (sent.size() > expected.size() && (sent.front().first == 23 || sent.front().first == 25)) {
-    sent.erase(sent.begin());
-  }
-  EXPECT_EQ(sent, expected);
-  for (const auto& [param, value] : expected) {
+  EXPECT_EQ(testing::UploadSteps(sent), testing::kUploadExampleSteps);
+  for (const auto& [param, value] : testing::kUploadExampleSteps) {
     EXPECT_EQ(unit_->Value(param), value) << "P" << param;
   }
 }

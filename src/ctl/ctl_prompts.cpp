@@ -1,0 +1,28 @@
+#include "ctl/ctl_prompts.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+namespace orvane::ctl {
+
+void CtlPrompts::MessageBox(const std::string& text, const std::string&) {
+  // A box whose text is none of the panel's is kept as the plain failure.
+  Messages.push_back(MessageOfText(text).value_or(Message::Error));
+}
+
+std::string CtlPrompts::DialogFolder() {
+  char cwd[PATH_MAX];
+  return getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) : std::string(".");
+}
+
+std::optional<Message> MessageOfText(const std::string& text) {
+  for (Message m :
+       {Message::NotCom, Message::SelectCom, Message::Error, Message::Offline, Message::FileError,
+        Message::SaveError, Message::PortDenied, Message::PortLost, Message::PortOpenFailed}) {
+    if (text == MessageText(m, true) || text == MessageText(m, false)) return m;
+  }
+  return std::nullopt;
+}
+
+}  // namespace orvane::ctl

@@ -1,0 +1,459 @@
+#include "ctl/ctl_session.h"
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "ctl/file_settings.h"
+#include "link/frame.h"
+#include "model/leading_number.h"
+#include "serial/com_port_map.h"
+#include "session/session.h"
+
+namespace orvane::ctl {
+namespace {
+
+// How long Mute waits, after the unit accepted the press, for its mute
+// report (the unit reports only a press that leaves it muted).
+constexpr int kMuteReportTicks = 30;
+
+std::string Canonical(const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
+  return resolved ? std::string(resolved.get()) : std::string();
+}
+
+std::string Preset(int n) { return "M" + std::to_string(n); }
+
+const char* kDialoutHint =
+    "add your user to the dialout group (sudo adduser \"$USER\" dialout) "
+    "and log in again";
+
+}  // namespace
+
+CtlSession::CtlSession(SerialPort& device, Report& report, bool verbose)
+    : report_(report), verbose_(verbose), port_(device), panel_(port_, prompts_), loop_(panel_) {
+  port_.Follow(panel_.link);
+  port_.OnTraffic = [this](bool sent, std::span<const std::uint8_t> bytes) {
+    OnTraffic(sent, bytes);
+  };
+}
+
+// --- the port ---------------------------------------------------------------
+
+int CtlSession::OpenPort(const PortSpec& spec) {
+  if (spec.number == 0 && spec.device.empty()) {
+    // As the panel starts: the port scan, and the first usable port opened.
+    LoadWindow(panel_);
+    if (!prompts_.Messages.empty()) return Failed();
+    const int n = static_cast<int>(LeadingWholeNumber(panel_.w.ComSelect.Text().substr(3)));
+    portName_ = panel_.w.ComSelect.Text() + " (" + port_.DeviceOf(n) + ")";
+  } else {
+    LoadWindowWithoutPorts(panel_);
+    int n = spec.number;
+    if (!spec.device.empty()) {
+      const std::string wanted = Canonical(spec.device);
+      if (wanted.empty()) return report_.Fail(kExitPort, command_, "no such port: " + spec.device);
+      const ComPortMap map = ReadComPortMap();
+      for (int c = 1; c <= kMaxComPort && n == 0; ++c) {
+        if (!map[c].empty() && Canonical(map[c]) == wanted) n = c;
+      }
+      if (n == 0) {
+        return report_.Fail(kExitPort, command_,
+                            spec.device + " is none of the panel's ports COM 1 to COM 16 " +
+                                "(orvane-ctl ports lists them; a link COMn in the links folder " +
+                                "gives a device a number)");
+      }
+    }
+    portName_ = "COM " + std::to_string(n);
+    const std::string device = port_.DeviceOf(n);
+    if (!device.empty()) portName_ += " (" + device + ")";
+    const OpenResult r = port_.Open(n);
+    if (r != OpenResult::Ok) return OpenFailed(r, n);
+  }
+  if (verbose_) report_.Note(portName_ + " is open");
+  return kExitDone;
+}
+
+int CtlSession::OpenFailed(OpenResult r, int number) {
+  if (port_.IsOpen()) port_.Close();
+  switch (r) {
+    case OpenResult::NoSuchPort:
+      return report_.Fail(kExitPort, command_,
+                          "no such port: nothing stands behind COM " + std::to_string(number));
+    case OpenResult::PortInUse:
+      return report_.Fail(kExitPort, command_, portName_ + " is held by another program");
+    case OpenResult::PermissionDenied:
+      return report_.Fail(kExitPort, command_,
+                          "no permission to open " + portName_ + ": " + kDialoutHint);
+    default:
+      return report_.Fail(kExitPort, command_, portName_ + " cannot be opened");
+  }
+}
+
+// --- waiting ----------------------------------------------------------------
+
+int CtlSession::RunUntil(const std::function<Step()>& step) {
+  const auto verdict = [&]() -> std::optional<int> {
+    if (interrupted_) return kExitInterrupted;
+    if (!prompts_.Messages.empty()) return Failed();
+    switch (step()) {
+      case Step::Done:
+        return kExitDone;
+      case Step::GiveUp:
+        return kGaveUp;
+      case Step::Wait:
+        break;
+    }
+    return std::nullopt;
+  };
+  if (const std::optional<int> v = verdict()) return *v;
+  return loop_.Run([&] {
+    if (const std::optional<int> v = verdict()) loop_.Quit(*v);
+  });
+}
+
+int CtlSession::RunUntilIdle() {
+  return RunUntil([this] { return panel_.link.CommandInFlight() ? Step::Wait : Step::Done; });
+}
+
+int CtlSession::AfterReply() {
+  return RunUntil([this] {
+    return replyTick_ != 0 && panel_.link.TickCount == replyTick_ ? Step::Wait : Step::Done;
+  });
+}
+
+// The panel's message box, told as orvane-ctl tells it.
+int CtlSession::Failed() {
+  const Message m = prompts_.Messages.front();
+  const std::string frame = lastFrame_.empty() ? "" : " (" + DescribeSent(lastFrame_) + ")";
+  switch (m) {
+    case Message::Error:
+      return report_.Fail(kExitUnit, command_,
+                          refusals_ > 0
+                              ? "the unit refused the frame" + frame + " at each of its 10 sends"
+                              : "the unit did not answer the frame" + frame + " after 10 sends");
+    case Message::Offline:
+      return report_.Fail(kExitUnit, command_,
+                          "the unit went silent: nothing came for 500 ticks (5 seconds)");
+    case Message::PortLost:
+      return report_.Fail(kExitUnit, command_,
+                          "the line to the unit is gone: " + portName_ + " failed in use");
+    case Message::FileError:
+      return report_.Fail(kExitFile, command_, "the panel refused the file");
+    case Message::NotCom:
+      return report_.Fail(kExitPort, command_,
+                          "no usable serial port: COM 1 to COM 16 are missing or held by other "
+                          "programs");
+    case Message::PortDenied:
+      return report_.Fail(
+          kExitPort, command_,
+          "no permission to open " + panel_.w.ComSelect.Text() + ": " + kDialoutHint);
+    case Message::PortOpenFailed:
+    case Message::SelectCom:
+      return report_.Fail(kExitPort, command_, panel_.w.ComSelect.Text() + " cannot be opened");
+    case Message::SaveError:
+    case Message::SaveFailedInPlace:
+      break;
+  }
+  return report_.Fail(kExitUnit, command_, MessageText(m, false));
+}
+
+void CtlSession::Interrupt() {
+  interrupted_ = true;
+  loop_.Quit(kExitInterrupted);
+}
+
+// --- what passes on the line -------------------------------------------------
+
+void CtlSession::OnTraffic(bool sent, std::span<const std::uint8_t> bytes) {
+  if (sent) {
+    if (bytes.size() == 4) lastFrame_.assign(bytes.begin(), bytes.end());
+    // One byte goes out only as the reply to a frame of the unit's.
+    if (bytes.size() == 1) OnUnitFrame();
+    return;
+  }
+  if (!panel_.link.CommandInFlight() || bytes.empty()) return;
+  if (bytes[0] == kReplyReject) ++refusals_;
+  if (bytes[0] == kReplyAccept) refusals_ = 0;
+}
+
+// The frame reader has judged a frame of the unit's and applied it.
+void CtlSession::OnUnitFrame() {
+  const LinkState& l = panel_.link;
+  replyTick_ = l.TickCount;
+  if (l.AckReply != kReplyAccept) {
+    if (watching_)
+      report_.Note("the unit sent " + HexBytes(l.RxBuffer) + ", which the panel refused");
+    return;
+  }
+  const int address = l.RxParamByte;
+  JsonObject event;
+  std::string name;
+  std::string value;
+  if (address == 0) {
+    if (l.RxValue != kMuteToggle) return;
+    ++muteReports_;
+    event.Add("event", "mute");
+    name = "Mute";
+    value = "muted";
+  } else if (address <= 36) {
+    const int param = address + 1;
+    name = SettingName(param);
+    value = ShownValue(panel_.w, param);
+    event.Add("event", "change").Add("param", param);
+  } else if (address == 37) {
+    ++presetReports_;
+    name = "RunMode";
+    value = ShownValue(panel_.w, 38);
+    event.Add("event", "preset").Add("param", 38);
+  } else {
+    return;  // the unit's keep-alive: nothing to apply
+  }
+  if (!watching_) return;
+  event.Add("name", name).Add("value", value).Add("wire", static_cast<int>(l.RxValue));
+  report_.Data(name + "=" + value, event);
+}
+
+// --- the commands ------------------------------------------------------------
+
+int CtlSession::Connect() {
+  if (panel_.Online()) return kExitDone;
+  MenuConnectClick(panel_);
+  int quiet = 0;
+  const int r = RunUntil([&] {
+    if (panel_.Online()) return Step::Done;
+    quiet = panel_.link.CommandInFlight() ? 0 : quiet + 1;
+    return quiet > kReportWaitTicks ? Step::GiveUp : Step::Wait;
+  });
+  if (r == kGaveUp) {
+    return report_.Fail(kExitUnit, command_,
+                        "the unit accepted the connect command but never reported its preset");
+  }
+  if (r == kExitDone && verbose_) {
+    report_.Note("connected; the unit is on preset " + ShownValue(panel_.w, 38));
+  }
+  return r;
+}
+
+int CtlSession::Upload(const std::string& path) {
+  command_ = "upload";
+  if (const int r = AfterReply(); r != kExitDone) return r;
+  prompts_.OpenFileName = path;
+  panel_.w.MenuOpenFile.UserClick();
+  int shown = 0;
+  const int r = RunUntil([&] {
+    const LinkState& l = panel_.link;
+    // While a step's frame waits, UploadStep already names the next step.
+    const int step = l.UploadStep > 1 && l.TxParam != 0 ? l.UploadStep - 1 : 0;
+    if (step > shown && step <= 26) {
+      shown = step;
+      report_.Progress("step " + std::to_string(step) + " of 26");
+    }
+    const bool done = l.UploadStep == 0 && !l.CommandInFlight() && panel_.w.Window.Enabled;
+    return done ? Step::Done : Step::Wait;
+  });
+  if (r != kExitDone) return r;
+  report_.Done(command_, "uploaded " + path + " to " + portName_ + ": 26 settings",
+               JsonObject().Add("file", path).Add("steps", 26));
+  return kExitDone;
+}
+
+int CtlSession::Set(const std::vector<Setting>& settings) {
+  command_ = "set";
+  std::vector<std::string> done;
+  for (const Setting& s : settings) {
+    if (const int r = AfterReply(); r != kExitDone) return r;
+    const std::string why = ApplySetting(panel_, s);
+    if (!why.empty()) return report_.Fail(kExitUsage, command_, why);
+    const int r = RunUntilIdle();
+    if (r != kExitDone) return r;
+    done.push_back(s.name + "=" + ShownValue(panel_.w, s.param));
+  }
+  std::string text = "set";
+  for (const std::string& d : done) text += " " + d;
+  report_.Done(command_, text, JsonObject().Add("settings", done));
+  return kExitDone;
+}
+
+int CtlSession::Recall(int preset) {
+  command_ = "recall";
+  if (const int r = AfterReply(); r != kExitDone) return r;
+  const int reports = presetReports_;
+  panel_.w.RunMode[preset - 1].UserClick();
+  // The unit's preset report gives the window back; so does the end of the
+  // panel's own wait for it.
+  const int r = RunUntil([this] {
+    return panel_.w.Window.Enabled && !panel_.link.CommandInFlight() ? Step::Done : Step::Wait;
+  });
+  if (r != kExitDone) return r;
+  if (presetReports_ == reports) {
+    return report_.Fail(kExitUnit, command_,
+                        "the unit accepted the recall but never reported its preset");
+  }
+  report_.Done(
+      command_,
+      "recalled preset " + Preset(preset) + "; the unit reports preset " + ShownValue(panel_.w, 38),
+      JsonObject().Add("preset", preset).Add("reported", ShownValue(panel_.w, 38)));
+  return kExitDone;
+}
+
+int CtlSession::Store(int preset) {
+  command_ = "store";
+  if (const int r = AfterReply(); r != kExitDone) return r;
+  // Save, then the preset button while Save blinks.
+  panel_.w.SaveMode.UserClick();
+  panel_.w.RunMode[preset - 1].UserClick();
+  const int r = RunUntilIdle();
+  if (r != kExitDone) return r;
+  report_.Done(command_, "stored the unit's settings as preset " + Preset(preset),
+               JsonObject().Add("preset", preset));
+  return kExitDone;
+}
+
+int CtlSession::Mute() {
+  command_ = "mute";
+  if (const int r = AfterReply(); r != kExitDone) return r;
+  const int reports = muteReports_;
+  panel_.w.Mute.UserClick();
+  int r = RunUntilIdle();
+  if (r != kExitDone) return r;
+  int ticks = 0;
+  r = RunUntil([&] {
+    return muteReports_ > reports || ++ticks > kMuteReportTicks ? Step::Done : Step::Wait;
+  });
+  if (r != kExitDone) return r;
+  const bool muted = muteReports_ > reports;
+  report_.Done(command_,
+               muted ? "pressed Mute; the unit reports it is muted"
+                     : "pressed Mute; the unit made no mute report (it reports only when muted)",
+               JsonObject().Add("muted", muted));
+  return kExitDone;
+}
+
+int CtlSession::Reset() {
+  command_ = "reset";
+  if (const int r = AfterReply(); r != kExitDone) return r;
+  const int reports = presetReports_;
+  MenuResetClick(panel_);
+  const int r = RunUntil([this] {
+    return panel_.w.Window.Enabled && !panel_.link.CommandInFlight() ? Step::Done : Step::Wait;
+  });
+  if (r != kExitDone) return r;
+  if (presetReports_ == reports) {
+    return report_.Fail(kExitUnit, command_, "the unit accepted the reset but never reported back");
+  }
+  report_.Done(command_, "reset the unit; it reports preset " + ShownValue(panel_.w, 38),
+               JsonObject().Add("reported", ShownValue(panel_.w, 38)));
+  return kExitDone;
+}
+
+int CtlSession::Watch() {
+  command_ = "watch";
+  watching_ = true;
+  if (report_.OutIsTerminal()) report_.Note("watching " + portName_ + "; Ctrl+C ends");
+  const int r = RunUntil([] { return Step::Wait; });
+  watching_ = false;
+  return r;
+}
+
+void CtlSession::SignOff() {
+  if (port_.IsOpen()) MenuExitClick(panel_);
+}
+
+// --- the command runners ------------------------------------------------------
+
+int RunPorts(SerialPort& device, Report& report) {
+  CtlPrompts prompts;
+  Panel panel(device, prompts);
+  ScanComPort(panel);
+  for (const ComboBox::Entry& e : panel.w.ComSelect.Entries()) {
+    const int n = static_cast<int>(LeadingWholeNumber(e.Text.substr(3)));
+    report.Data(e.Text + "\t" + e.ToolTip,
+                JsonObject().Add("port", e.Text).Add("number", n).Add("device", e.ToolTip));
+  }
+  if (panel.w.ComSelect.Entries().empty() && !report.Json()) {
+    report.Note("no usable serial port: COM 1 to COM 16 are missing or held by other programs");
+  }
+  return kExitDone;
+}
+
+int RunFileCommand(const CommandLine& line, Report& report) {
+  std::vector<FileSettings> files;
+  for (const std::string& path : line.args) {
+    files.push_back(ReadFileSettings(path));
+    if (!files.back().valid) {
+      return report.Fail(kExitFile, line.command,
+                         path + " is not a valid parameter file: " + files.back().problem);
+    }
+  }
+  if (line.command == "show") {
+    for (const FileSetting& s : files[0].settings) {
+      report.Data(s.name + "=" + s.shown, JsonObject()
+                                              .Add("line", s.line)
+                                              .Add("name", s.name)
+                                              .Add("value", s.shown)
+                                              .Add("file", s.fileValue));
+    }
+    return kExitDone;
+  }
+  for (std::size_t i = 0; i < files[0].settings.size(); ++i) {
+    const FileSetting& a = files[0].settings[i];
+    const FileSetting& b = files[1].settings[i];
+    if (a.shown == b.shown) continue;
+    report.Data(
+        a.name + ": " + a.shown + " -> " + b.shown,
+        JsonObject().Add("line", a.line).Add("name", a.name).Add("a", a.shown).Add("b", b.shown));
+  }
+  return kExitDone;
+}
+
+int RunSessionCommand(const CommandLine& line, CtlSession& session, Report& report) {
+  const std::string& command = line.command;
+  // What the panel could not set, or a file it would refuse, is told before
+  // the port is opened.
+  std::vector<Setting> settings;
+  if (command == "set") {
+    for (const std::string& arg : line.args) {
+      std::string error;
+      std::optional<Setting> s = ParseSetting(arg, error);
+      if (!s) return report.Fail(kExitUsage, command, error);
+      settings.push_back(*s);
+    }
+    const std::string why = CheckSettings(settings);
+    if (!why.empty()) return report.Fail(kExitUsage, command, why);
+  }
+  if (command == "upload") {
+    const FileSettings file = ReadFileSettings(line.args[0]);
+    if (!file.valid) {
+      return report.Fail(kExitFile, command,
+                         line.args[0] + " is not a valid parameter file: " + file.problem);
+    }
+  }
+
+  session.SetCommand(command);
+  int r = session.OpenPort(line.port);
+  if (r != kExitDone) return r;
+  r = session.Connect();
+  if (r == kExitDone) {
+    if (command == "upload") {
+      r = session.Upload(line.args[0]);
+    } else if (command == "set") {
+      r = session.Set(settings);
+    } else if (command == "recall") {
+      r = session.Recall(std::stoi(line.args[0]));
+    } else if (command == "store") {
+      r = session.Store(std::stoi(line.args[0]));
+    } else if (command == "mute") {
+      r = session.Mute();
+    } else if (command == "reset") {
+      r = session.Reset();
+    } else if (command == "watch") {
+      r = session.Watch();
+    }
+  }
+  session.SignOff();
+  if (r == kExitInterrupted) report.Fail(r, command, "interrupted; the unit was signed off");
+  return r;
+}
+
+}  // namespace orvane::ctl

@@ -1,0 +1,108 @@
+// The commands of orvane-ctl that talk to the unit, run on the panel's own
+// session: a Panel whose model no window draws, the panel's handlers and
+// menu commands, and RunTick on RunTimer's period in a SessionLoop. Each
+// command does what a person does in the window (Connect, a control moved,
+// a file opened, Exit) and waits, tick by tick, for what the person would
+// wait for; so every frame on the wire is the frame the panel sends for the
+// same action, in the same order, with the same resends and watchdog.
+//
+// A message box of the panel ends the command: it is what the panel tells
+// a person when the unit did not answer, went silent, the line went, or a
+// file was refused. Waits the panel leaves to the person (a unit that
+// acknowledges the connect command but never reports its preset) are
+// bounded here by the panel's own report wait of 600 ticks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ctl/command_line.h"
+#include "ctl/ctl_prompts.h"
+#include "ctl/report.h"
+#include "ctl/session_loop.h"
+#include "ctl/settings.h"
+#include "session/link_log.h"
+
+namespace orvane::ctl {
+
+class CtlSession {
+ public:
+  CtlSession(SerialPort& device, Report& report, bool verbose = false);
+  CtlSession(const CtlSession&) = delete;
+  CtlSession& operator=(const CtlSession&) = delete;
+
+  Panel& panel() { return panel_; }
+  SessionLoop& loop() { return loop_; }
+  // The port the panel talks through; the link log sits on it.
+  LinkLogPort& port() { return port_; }
+
+  // The command whose result and failures the session reports.
+  void SetCommand(std::string command) { command_ = std::move(command); }
+  // Loads the panel and opens the port: the one the panel opens first at
+  // its start, or the one given. kExitDone or kExitPort.
+  int OpenPort(const PortSpec& spec);
+  // The panel's Connect, until the unit has reported its preset.
+  int Connect();
+  // Each command below needs the panel online.
+  int Upload(const std::string& path);
+  int Set(const std::vector<Setting>& settings);
+  int Recall(int preset);  // 1 to 5
+  int Store(int preset);
+  int Mute();
+  int Reset();
+  // Prints every change the unit reports until interrupted (kExitInterrupted)
+  // or the session fails.
+  int Watch();
+  // The panel's Exit: the sign-off frame when the port is open.
+  void SignOff();
+  // Ends the running command at its next tick with kExitInterrupted.
+  void Interrupt();
+
+  // "COM 1 (/dev/pts/3)" once a port is open.
+  const std::string& PortName() const { return portName_; }
+
+ private:
+  enum class Step { Wait, Done, GiveUp };
+  static constexpr int kGaveUp = -1;
+  // Ticks the panel until step() says so, the panel shows a message box (a
+  // failure) or the command is interrupted. kExitDone, kGaveUp, or the exit
+  // status of the failure, already reported.
+  int RunUntil(const std::function<Step()>& step);
+  int RunUntilIdle();
+  // Lets the tick pass in which the panel answered a frame of the unit's, so
+  // that a command never leaves right behind the reply byte: the unit would
+  // read the two as one burst, as no person can click that fast.
+  int AfterReply();
+  int Failed();
+  int OpenFailed(OpenResult r, int number);
+  void OnTraffic(bool sent, std::span<const std::uint8_t> bytes);
+  void OnUnitFrame();
+
+  Report& report_;
+  bool verbose_;
+  LinkLogPort port_;
+  CtlPrompts prompts_;
+  Panel panel_;
+  SessionLoop loop_;
+
+  std::string command_;  // for the result lines
+  std::string portName_;
+  bool interrupted_ = false;
+  bool watching_ = false;
+  std::vector<std::uint8_t> lastFrame_;  // the last frame the panel sent
+  int refusals_ = 0;                     // 0x55 answers since the last 0xAA
+  std::uint32_t replyTick_ = 0;          // the tick of the last reply; 0: none yet
+  int presetReports_ = 0;
+  int muteReports_ = 0;
+};
+
+// The commands: `ports` on a real port, `show` and `diff` on files, and
+// every other on a session. Each returns the exit status.
+int RunPorts(SerialPort& device, Report& report);
+int RunFileCommand(const CommandLine& line, Report& report);
+int RunSessionCommand(const CommandLine& line, CtlSession& session, Report& report);
+
+}  // namespace orvane::ctl

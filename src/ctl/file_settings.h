@@ -1,0 +1,30 @@
+// The settings a parameter file holds, as the panel would show them after
+// loading it, and the panel's verdict on a file it would refuse: the first
+// line that fails, and why. `show` and `diff` print these; `upload` checks
+// a file with them before it opens the port.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orvane::ctl {
+
+struct FileSetting {
+  int line = 0;   // 1 to 25
+  int param = 0;  // the parameter the line holds
+  std::string name;
+  int fileValue = 0;  // the number the line holds
+  std::string shown;  // what the panel shows for it once loaded
+};
+
+struct FileSettings {
+  bool valid = false;
+  // Why the panel refuses the file: "line 07 \"07:200//Subwoof Lpf\": 200 is
+  // above 160, the highest that line takes".
+  std::string problem;
+  std::vector<FileSetting> settings;  // the 25 lines, when valid
+};
+
+FileSettings ReadFileSettings(const std::string& path);
+
+}  // namespace orvane::ctl

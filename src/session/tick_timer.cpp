@@ -1,0 +1,25 @@
+#include "session/tick_timer.h"
+
+#include "session/session.h"
+
+namespace orvane {
+
+TickTimer::TickTimer(Panel& panel, std::function<void()> afterTick)
+    : panel_(panel), afterTick_(std::move(afterTick)) {
+  timer_.setInterval(kTickMs);
+  timer_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+}
+
+void TickTimer::Tick() {
+  RunTick(panel_);
+  if (afterTick_) afterTick_();
+  Pace();
+}
+
+void TickTimer::Pace() {
+  const int interval = TickIsIdle(panel_) ? kIdleTickMs : kTickMs;
+  if (timer_.interval() != interval) timer_.setInterval(interval);
+}
+
+}  // namespace orvane

@@ -1,0 +1,243 @@
+// orvane-ctl against the simulated unit over a real pseudo-terminal: every
+// command, the frames each puts on the line (the connect command first, the
+// sign-off last), and every exit status with what the program says.
+#include "ctl_fixture.h"
+#include "files/files_fixture.h"
+
+namespace orvane::ctl_test {
+
+struct CommandRow {
+  const char* name;
+  std::vector<std::string> args;
+  SentFrames frames;  // what the command sends between connecting and signing off
+  std::function<void(const sim::UnitSim&)> check;
+  const char* result;  // part of what it prints
+};
+
+struct FailureRow {
+  const char* name;
+  std::vector<std::string> args;
+  std::function<void(CtlPtyTest&)> arrange;
+  int status;
+  const char* says;
+  enum Reach { None, Some, Either } reaches;  // whether frames get to the unit
+};
+
+namespace {
+
+// COM 1 is the unit's link; the machine's own serial devices may follow.
+TEST_F(CtlPtyTest, PortsListsTheComNumbersWithTheirDevices) {
+  const CtlRun text = Ctl({"ports"});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out.substr(0, text.out.find('\n') + 1), "COM 1\t" + line_->DevicePath() + "\n");
+  const CtlRun json = Ctl({"--json", "ports"});
+  EXPECT_EQ(json.out.substr(0, json.out.find('\n') + 1),
+            "{\"port\":\"COM 1\",\"number\":1,\"device\":\"" + line_->DevicePath() + "\"}\n");
+  EXPECT_TRUE(Commands().empty()) << "listing the ports sends nothing";
+}
+
+TEST_F(CtlPtyTest, UploadSendsTheFramesOfThePanelsLoadOnline) {
+  const std::string path = WriteFile("set.dat", testing::UploadExampleText());
+  const CtlRun run = Ctl({"upload", path});  // the panel's first port: COM 1
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "uploaded " + path + " to COM 1 (" + line_->DevicePath() + "): 26 settings\n")
+      << "off a terminal only the result, no progress";
+  EXPECT_EQ(testing::UploadSteps(Session()), testing::kUploadExampleSteps);
+  for (const auto& [param, value] : testing::kUploadExampleSteps) {
+    EXPECT_EQ(unit_->Value(param), value) << "P" << param;
+  }
+  EXPECT_FALSE(unit_->Connected()) << "signed off";
+}
+
+class CtlCommandTest : public CtlPtyTest, public ::testing::WithParamInterface<CommandRow> {};
+
+TEST_P(CtlCommandTest, SendsThePanelsFramesBetweenConnectAndSignOff) {
+  const CommandRow& row = GetParam();
+  std::vector<std::string> args = {"--port", "COM1"};
+  args.insert(args.end(), row.args.begin(), row.args.end());
+  const CtlRun run = Ctl(args);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find(row.result), std::string::npos) << run.out;
+  EXPECT_EQ(Session(), row.frames);
+  if (row.check) row.check(*unit_);
+  EXPECT_FALSE(unit_->Connected()) << "signed off";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CtlCommandTest,
+    ::testing::Values(
+        // A limit goes out, then, once accepted, the volume it governs.
+        CommandRow{"Set",
+                   {"set", "musictreble=+3dB", "MaxMicVolume=20", "MusicSelect=CD"},
+                   {{16, 13}, {31, 20}, {33, 20}, {27, 1}},
+                   [](const sim::UnitSim& u) { EXPECT_EQ(u.Value(16), 13); },
+                   "set MusicTreble=+3dB MaxMicVolume=20 MusicSelect=CD"},
+        // A box that already shows the value still sends it, once.
+        CommandRow{"SetWhatThePanelShows",
+                   {"set", "SuperBass=off", "EchoDelay=180"},
+                   {{23, 0}, {2, 180}},
+                   nullptr,
+                   "set SuperBass=off EchoDelay=180"},
+        CommandRow{"Recall",
+                   {"recall", "3"},
+                   {{38, 2}},
+                   [](const sim::UnitSim& u) { EXPECT_EQ(u.Preset(), 2); },
+                   "the unit reports preset M3"},
+        CommandRow{
+            "Store", {"store", "2"}, {{39, 1}}, nullptr, "stored the unit's settings as preset M2"},
+        CommandRow{"Mute",
+                   {"mute"},
+                   {{1, 10}},
+                   [](const sim::UnitSim& u) { EXPECT_TRUE(u.Muted()); },
+                   "the unit reports it is muted"},
+        CommandRow{"Reset", {"reset"}, {{1, 11}}, nullptr, "reset the unit; it reports preset M1"}),
+    ::testing::PrintToStringParamName());
+
+// Watch prints what the unit reports until it is interrupted, answers each
+// frame as the panel does, and signs off before it ends.
+TEST_F(CtlPtyTest, WatchPrintsTheUnitsChangesUntilInterrupted) {
+  bool changed = false;
+  bool interrupted = false;
+  const CtlRun run = Ctl({"--port", "1", "--json", "watch"}, [&](pid_t pid, const CtlRun& so_far) {
+    // Once the panel has answered the preset report that made it online.
+    const auto answered = [&] {
+      for (const sim::SimEvent& e : unit_->Events()) {
+        if (e.kind == sim::EventKind::Reply && e.ok) return true;
+      }
+      return false;
+    };
+    if (!changed && unit_->Connected() && !unit_->AwaitingReply() && answered()) {
+      unit_->FrontPanelChange(2, 70);
+      unit_->FrontPanelChange(16, 14);
+      changed = true;
+    }
+    if (!interrupted && so_far.out.find("MusicTreble") != std::string::npos) {
+      kill(pid, SIGINT);
+      interrupted = true;
+    }
+  });
+  EXPECT_EQ(run.status, 130) << run.err;
+  EXPECT_EQ(
+      run.out,
+      "{\"event\":\"change\",\"param\":2,\"name\":\"EchoDelay\",\"value\":\"70\",\"wire\":70}\n"
+      "{\"event\":\"change\",\"param\":16,\"name\":\"MusicTreble\",\"value\":\"+4dB\","
+      "\"wire\":14}\n"
+      "{\"result\":\"error\",\"command\":\"watch\",\"exit\":130,\"error\":\"interrupted; "
+      "the unit was signed off\"}\n");
+  EXPECT_TRUE(Session().empty()) << "watching sends nothing but replies";
+  EXPECT_FALSE(unit_->Connected()) << "signed off";
+  int accepted = 0;
+  for (const sim::SimEvent& e : unit_->Events()) {
+    if (e.kind == sim::EventKind::Reply) {
+      EXPECT_TRUE(e.ok) << sim::FormatEvent(e);
+      accepted += e.ok ? 1 : 0;
+    }
+  }
+  EXPECT_GE(accepted, 3) << "the preset report and both changes answered with AA";
+}
+
+class CtlFailureTest : public CtlPtyTest, public ::testing::WithParamInterface<FailureRow> {};
+
+TEST_P(CtlFailureTest, ExitsWithItsStatusAndSaysWhy) {
+  const FailureRow& row = GetParam();
+  if (row.arrange) row.arrange(*this);
+  std::vector<std::string> args = row.args;
+  for (std::string& a : args) {
+    if (a == "BAD_FILE") a = WriteFile("bad.dat", testing::WithLine(7, "07:200//Subwoof Lpf"));
+  }
+  bool closed = false;
+  const CtlRun run = Ctl(args, [&](pid_t, const CtlRun&) {
+    // The line-closed row closes it once the session is up.
+    if (std::string(row.name) == "LineClosed" && !closed && unit_->Connected() &&
+        !unit_->AwaitingReply()) {
+      unit_->CloseLine(line_->NowMs());
+      closed = true;
+    }
+  });
+  EXPECT_EQ(run.status, row.status) << run.err;
+  EXPECT_NE(run.err.find(row.says), std::string::npos) << run.err;
+  if (row.reaches != FailureRow::Either) {
+    EXPECT_EQ(!Commands().empty(), row.reaches == FailureRow::Some) << "frames on the line";
+  }
+}
+
+void Faults(CtlPtyTest& t, bool silent, bool reject) {
+  sim::Faults f;
+  f.silent = silent;
+  f.rejectAll = reject;
+  t.Unit().SetFaults(f);
+}
+
+constexpr auto kNone = FailureRow::None;
+constexpr auto kSome = FailureRow::Some;
+constexpr auto kEither = FailureRow::Either;
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, CtlFailureTest,
+    ::testing::Values(
+        FailureRow{"UnknownName",
+                   {"--port", "1", "set", "Treble=+3dB"},
+                   nullptr,
+                   1,
+                   "the panel has no control Treble; the names are: EchoDelay,",
+                   kNone},
+        FailureRow{"ValueTheLabelNeverShows",
+                   {"--port", "1", "set", "EchoDelay=251"},
+                   nullptr,
+                   1,
+                   "\"251\" is not a value of EchoDelay: EchoDelay shows 0 to 250",
+                   kNone},
+        FailureRow{"VolumeAboveTheLimitSetBeforeIt",
+                   {"--port", "1", "set", "MaxMusicVolume=40", "MusicVolume=50"},
+                   nullptr,
+                   1,
+                   "MusicVolume 50 is above its limit: MaxMusicVolume 40",
+                   kNone},
+        FailureRow{"BadUsage",
+                   {"--port", "1", "recall", "6"},
+                   nullptr,
+                   1,
+                   "recall takes a preset number 1 to 5",
+                   kNone},
+        FailureRow{"NoSuchPort",
+                   {"--port", "COM7", "mute"},
+                   nullptr,
+                   2,
+                   "no such port: nothing stands behind COM 7",
+                   kNone},
+        FailureRow{"HeldPort",
+                   {"--port", "1", "mute"},
+                   [](CtlPtyTest& t) { t.HoldPort(1); },
+                   2,
+                   "is held by another program",
+                   kNone},
+        FailureRow{"SilentUnit",
+                   {"--port", "1", "mute"},
+                   [](CtlPtyTest& t) { Faults(t, true, false); },
+                   3,
+                   "the unit did not answer the frame (P1 connect, model variant 3) after 10 sends",
+                   kEither},
+        FailureRow{
+            "RejectingUnit",
+            {"--port", "1", "mute"},
+            [](CtlPtyTest& t) { Faults(t, false, true); },
+            3,
+            "the unit refused the frame (P1 connect, model variant 3) at each of its 10 sends",
+            kSome},
+        FailureRow{"LineClosed",
+                   {"--port", "1", "watch"},
+                   nullptr,
+                   3,
+                   "the line to the unit is gone",
+                   kSome},
+        FailureRow{"BadFile",
+                   {"--port", "1", "upload", "BAD_FILE"},
+                   nullptr,
+                   4,
+                   "is not a valid parameter file: line 07 \"07:200//Subwoof Lpf\": 200 is above "
+                   "160, the highest that line takes",
+                   kNone}),
+    ::testing::PrintToStringParamName());
+
+}  // namespace
+}  // namespace orvane::ctl_test

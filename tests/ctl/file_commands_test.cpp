@@ -1,0 +1,162 @@
+// `show` and `diff` over the parameter file fixtures: the settings by name as
+// the panel shows them once loaded, the ones that differ, and a file the
+// panel refuses told by its first failing line, with exit status 4.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "ctl/ctl_session.h"
+#include "files/files_fixture.h"
+
+namespace orvane::ctl {
+
+struct RefusedRow {
+  const char* name;
+  std::string bytes;
+  const char* problem;
+};
+
+void PrintTo(const RefusedRow& row, std::ostream* os) { *os << row.name; }
+
+namespace {
+
+using testing::kWorkedExample;
+using testing::WithLine;
+
+// Runs a file command with its output caught.
+struct Printed {
+  int status = -1;
+  std::string out, err;
+};
+
+Printed RunFile(std::vector<std::string> args, bool json = false) {
+  CommandLine line;
+  line.command = args.front();
+  line.args.assign(args.begin() + 1, args.end());
+  line.json = json;
+  char* outText = nullptr;
+  char* errText = nullptr;
+  std::size_t outSize = 0;
+  std::size_t errSize = 0;
+  std::FILE* out = open_memstream(&outText, &outSize);
+  std::FILE* err = open_memstream(&errText, &errSize);
+  Printed p;
+  {
+    Report report(json, out, err);
+    p.status = RunFileCommand(line, report);
+  }
+  std::fclose(out);
+  std::fclose(err);
+  p.out.assign(outText, outSize);
+  p.err.assign(errText, errSize);
+  std::free(outText);
+  std::free(errText);
+  return p;
+}
+
+class FileCommandTest : public ::testing::Test {
+ protected:
+  std::string File(const std::string& name, const std::string& bytes) {
+    testing::WriteBytes(folder_.File(name), bytes);
+    return folder_.File(name);
+  }
+  testing::TempFolder folder_;
+};
+
+TEST_F(FileCommandTest, ShowPrintsTheSettingsAsThePanelShowsThem) {
+  const Printed p = RunFile({"show", File("defaults.dat", kWorkedExample)});
+  EXPECT_EQ(p.status, 0) << p.err;
+  EXPECT_EQ(p.out,
+            "MusicVocal=L+R\nMusicPitch=0\nMusicTreble=0dB\nMusicMid=0dB\nMusicBass=0dB\n"
+            "MusicBalance=0\nSubwoofLpf=100Hz\nSuperBass=off\nSurroundMode=L/R\n"
+            "MicEQ100Hz=0dB\nMicEQ300Hz=0dB\nMicEQ900Hz=0dB\nMicEQ2k7Hz=0dB\nMicEQ8kHz=0dB\n"
+            "MicExciter=0\nMicNoiseGate=20\nSingSubwoofVolume=0\nFeedbackTime=120ms\n"
+            "FeedbackMode=OFF\nEchoDelay=180\nEchoRepat=20\nReverbDelay=20\nReverbLevel=20\n"
+            "EffectLevel=20\nEchoMode=Single\n");
+  EXPECT_EQ(p.err, "");
+}
+
+TEST_F(FileCommandTest, ShowReadsLinesAsTheLoadDoes) {
+  // Line 06 counts from the right; line 07 below the slider is raised to it.
+  std::string file = WithLine(6, "06:017//Music Balance");
+  file = WithLine(7, "07:020//Subwoof Lpf", file);
+  const Printed p = RunFile({"show", File("odd.dat", file)}, true);
+  EXPECT_EQ(p.status, 0) << p.err;
+  EXPECT_NE(p.out.find("{\"line\":6,\"name\":\"MusicBalance\",\"value\":\"L+70%\",\"file\":17}\n"),
+            std::string::npos)
+      << p.out;
+  EXPECT_NE(p.out.find("{\"line\":7,\"name\":\"SubwoofLpf\",\"value\":\"40Hz\",\"file\":20}\n"),
+            std::string::npos)
+      << p.out;
+}
+
+TEST_F(FileCommandTest, DiffPrintsTheSettingsThatDiffer) {
+  const std::string a = File("a.dat", kWorkedExample);
+  const std::string b =
+      File("b.dat", WithLine(20, "20:070//Echo Delay", WithLine(3, "03:013//Music Treble")));
+  const Printed p = RunFile({"diff", a, b});
+  EXPECT_EQ(p.status, 0) << p.err;
+  EXPECT_EQ(p.out, "MusicTreble: 0dB -> +3dB\nEchoDelay: 180 -> 70\n");
+  EXPECT_EQ(RunFile({"diff", a, a}).out, "");
+  // Two files that read alike to the panel do not differ.
+  const std::string c = File("c.dat", WithLine(7, "07:000//Subwoof Lpf"));
+  const std::string d = File("d.dat", WithLine(7, "07:040//Subwoof Lpf"));
+  EXPECT_EQ(RunFile({"diff", c, d}).out, "");
+  EXPECT_EQ(RunFile({"diff", a, b}, true).out,
+            "{\"line\":3,\"name\":\"MusicTreble\",\"a\":\"0dB\",\"b\":\"+3dB\"}\n"
+            "{\"line\":20,\"name\":\"EchoDelay\",\"a\":\"180\",\"b\":\"70\"}\n");
+}
+
+class RefusedFileTest : public FileCommandTest, public ::testing::WithParamInterface<RefusedRow> {};
+
+TEST_P(RefusedFileTest, IsToldByItsFirstFailingLine) {
+  const RefusedRow& row = GetParam();
+  const std::string path = row.bytes == "NO_FILE"  ? folder_.File("missing.dat")
+                           : row.bytes == "FOLDER" ? folder_.Path().string()
+                                                   : File("bad.dat", row.bytes);
+  const Printed show = RunFile({"show", path});
+  EXPECT_EQ(show.status, 4);
+  EXPECT_EQ(show.out, "");
+  EXPECT_EQ(show.err,
+            "orvane-ctl: " + path + " is not a valid parameter file: " + row.problem + "\n");
+  const Printed diff = RunFile({"diff", File("good.dat", kWorkedExample), path}, true);
+  EXPECT_EQ(diff.status, 4);
+  EXPECT_NE(diff.out.find("{\"result\":\"error\",\"command\":\"diff\",\"exit\":4,"),
+            std::string::npos)
+      << diff.out;
+}
+
+std::string Lf(std::string text) {
+  std::string lf;
+  for (char c : text) {
+    if (c != '\r') lf += c;
+  }
+  return lf;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedFileTest,
+    ::testing::Values(
+        RefusedRow{
+            "ValueAboveTheLine", WithLine(7, "07:200//Subwoof Lpf"),
+            "line 07 \"07:200//Subwoof Lpf\": 200 is above 160, the highest that line takes"},
+        RefusedRow{"NumberNotItsPlace", WithLine(5, "06:010//Music Bass"),
+                   "line 05 \"06:010//Music Bass\": it does not start with its number 05"},
+        RefusedRow{"NoValue", WithLine(3, "03:-01//Music Treble"),
+                   "line 03 \"03:-01//Music Treble\": the number in its places 4 to 6 is not 0 to "
+                   "255"},
+        RefusedRow{"ControlBytesShown",
+                   WithLine(2,
+                            "\x01"
+                            "02:005//x"),
+                   "line 02 \"\\x0102:005//x\": it does not start with its number 02"},
+        RefusedRow{"TooShort", kWorkedExample.substr(0, kWorkedExample.rfind("25:")),
+                   "it has 24 lines; a parameter file has 25, each ending in CR LF"},
+        RefusedRow{"LineFeedsOnly", Lf(kWorkedExample),
+                   "it has 1 line; a parameter file has 25, each ending in CR LF"},
+        RefusedRow{"Missing", "NO_FILE", "there is no such file"},
+        RefusedRow{"Folder", "FOLDER", "it is not a plain file"}),
+    ::testing::PrintToStringParamName());
+
+}  // namespace
+}  // namespace orvane::ctl
