@@ -3,11 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-<<<<<<< HEAD
-.PHONY: all deps build run test soak test-asan bench package format format-check clean
-=======
-.PHONY: all deps build run sim test test-asan bench package format format-check clean
->>>>>>> main
+.PHONY: all deps build run sim test soak test-asan bench package format format-check clean
 
 all: build
 
