@@ -1,4 +1,5 @@
 # Quick start: `make run` and `make test`. Both install what is missing first.
+# `make run ORVANE_ARGS=--remote`: the panel with the room's remote (see the README).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=

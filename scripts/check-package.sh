@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build dir and checks what a user would install: the programs,
 # the menu entry, the icons, the AppStream entry, and the dependencies a fresh machine needs to
-# run the panel (Qt 6 widgets and serial port, a CJK font). Every fault found is listed; the exit
+# run the panel (Qt 6 widgets and serial port, the remote's HTTP server, WebSockets and QR code, a
+# CJK font). Every fault found is listed; the exit
 # status is non-zero when there is one.
 #
 #   scripts/check-package.sh [BUILD_DIR]     (default: build)
@@ -91,6 +92,10 @@ if ! depends_on libqt6serialport6; then
       "cannot name libqt6serialport6; this becomes a fault once the panel opens ports" >&2
   fi
 fi
+# The room's remote: Qt's HTTP server and WebSockets, and the QR code of its pairing address.
+for lib in libqt6httpserver6 libqt6websockets6 libqrencode4; do
+  depends_on "$lib" || fault "Depends does not name $lib (the room's remote)"
+done
 # The window font: a dependency line made only of CJK font packages.
 grep -qE '^fonts-(noto-cjk|arphic-uming)( *\| *fonts-(noto-cjk|arphic-uming))*$' "$work/depends" ||
   fault "Depends names no CJK font (fonts-noto-cjk | fonts-arphic-uming)"
@@ -113,8 +118,12 @@ fi
 desktop=$root/usr/share/applications/$app_id.desktop
 if [ -f "$desktop" ]; then
   desktop-file-validate "$desktop" || fault "desktop-file-validate rejects $app_id.desktop"
-  exec_prog=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
-  [ -x "$root/usr/bin/$exec_prog" ] || fault "the desktop entry runs '$exec_prog', not in usr/bin"
+  # The entry and each of its actions ("With remote") run a program of the package.
+  while read -r exec_prog; do
+    [ -x "$root/usr/bin/$exec_prog" ] || fault "the desktop entry runs '$exec_prog', not in usr/bin"
+  done < <(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+  grep -qx 'Exec=orvane-panel --remote' "$desktop" ||
+    fault "the desktop entry has no action that starts the remote (orvane-panel --remote)"
   icon=$(sed -n 's/^Icon=//p' "$desktop")
   [ "$icon" = orvane-panel ] || fault "the desktop entry names icon '$icon', not orvane-panel"
 fi

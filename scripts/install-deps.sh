@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running the panel need.
+# Installs the Debian packages that building, testing and running the panel need, and the
+# browser tests' puppeteer-core from npm (npm ci in tests/browser, from its lockfile).
 # Does nothing when they are all present already.
 set -euo pipefail
 
@@ -12,7 +13,13 @@ packages=(
   xvfb xauth
   clang libclang-rt-14-dev clang-format python3
   appstream desktop-file-utils
+  qt6-httpserver-dev qt6-websockets-dev libqrencode-dev
+  chromium
 )
+# Node.js for the browser tests; a Node.js of another origin that brings its own npm will do.
+if ! command -v npm >/dev/null; then
+  packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -21,15 +28,21 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update
+  $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing: ${missing[*]}"
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-  sudo="sudo"
+# puppeteer-core drives the system's Chromium; it downloads no browser of its own.
+browser_tests=$(dirname "$0")/../tests/browser
+if [ ! -f "$browser_tests/node_modules/.package-lock.json" ] ||
+  [ "$browser_tests/package-lock.json" -nt "$browser_tests/node_modules/.package-lock.json" ]; then
+  echo "Installing the browser tests' packages (npm ci in tests/browser)"
+  (cd "$browser_tests" && npm ci --no-audit --no-fund --loglevel=error)
 fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update
-$sudo apt-get install -y --no-install-recommends "${missing[@]}"

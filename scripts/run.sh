@@ -4,6 +4,8 @@
 #   make run SIM_ARGS="--random-changes 3"   options for the simulated unit
 #   make run DEVICE=/dev/ttyUSB0     a real unit on that device, as COM 1
 #   ORVANE_NO_SIM=1 make run         the panel alone, with the ports as they are
+#   make run ORVANE_ARGS=--remote    options for the panel: here the room's remote, whose
+#                                    pairing address is printed and shown as a QR code
 # The simulated unit watches this process, which becomes the panel at the exec, and ends with
 # it. Its monitor goes to $build/orvane-sim.log.
 set -euo pipefail
@@ -34,4 +36,5 @@ elif [[ -x "$build/orvane-sim" && "${ORVANE_NO_SIM:-}" != 1 ]]; then
   head -n 1 "$log"
   echo "run: the simulated unit's monitor is in $log"
 fi
-exec "$build/orvane-panel"
+# shellcheck disable=SC2086
+exec "$build/orvane-panel" ${ORVANE_ARGS:-}

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "link/com_links.h"
+#include "remote/listen_address.h"
 
 namespace orvane::ctl {
 namespace {
@@ -19,7 +20,7 @@ const CommandRow kCommands[] = {
     {"ports", 0, 0, ""},   {"upload", 1, 1, "FILE"}, {"set", 1, -1, "NAME=VALUE..."},
     {"recall", 1, 1, "N"}, {"store", 1, 1, "N"},     {"mute", 0, 0, ""},
     {"reset", 0, 0, ""},   {"watch", 0, 0, ""},      {"show", 1, 1, "FILE"},
-    {"diff", 2, 2, "A B"},
+    {"diff", 2, 2, "A B"}, {"serve", 0, 0, ""},
 };
 
 const CommandRow* FindCommand(const std::string& name) {
@@ -58,6 +59,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                                             std::string& error) {
   CommandLine line;
   bool optionsEnded = false;
+  bool listenGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (optionsEnded || a.size() < 2 || a[0] != '-' || a == "-") {
@@ -92,6 +94,20 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
       }
       line.port = *port;
+    } else if (a == "--listen" || a.starts_with("--listen=")) {
+      if (a == "--listen" && i + 1 >= args.size()) {
+        error = "--listen needs an address: ADDRESS:PORT (127.0.0.1:8470, 192.168.1.20)";
+        return std::nullopt;
+      }
+      line.listen = a == "--listen" ? args[++i] : a.substr(9);
+      listenGiven = true;
+      QString why;
+      if (line.listen.empty() ||
+          !remote::ParseListenAddress(QString::fromStdString(line.listen), why)) {
+        error =
+            "--listen: " + (why.isEmpty() ? std::string("no address given") : why.toStdString());
+        return std::nullopt;
+      }
     } else {
       error = "unknown option " + a;
       return std::nullopt;
@@ -105,6 +121,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   const CommandRow* row = FindCommand(line.command);
   if (row == nullptr) {
     error = "unknown command " + line.command;
+    return std::nullopt;
+  }
+  if (listenGiven && line.command != "serve") {
+    error = "--listen goes with serve: orvane-ctl serve --listen ADDRESS:PORT";
     return std::nullopt;
   }
   const int count = static_cast<int>(line.args.size());
@@ -124,6 +144,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
 
 const char* HelpText() {
   return R"(Usage: orvane-ctl [--port PORT] [--json] [--verbose] COMMAND [ARGS...]
+       orvane-ctl [--port PORT] serve [--listen ADDRESS:PORT]
 The Orvane unit from the command line, through the panel's own session: the
 same handshake, frames, resends, waits and watchdog as the window.
 
@@ -147,10 +168,16 @@ Commands:
                       each, until interrupted (Ctrl+C); then sign off
   show FILE           the settings of a parameter file, without a unit
   diff A B            the settings that differ between two parameter files
+  serve               connect, then serve the room's remote (the panel's main
+                      controls in a phone's browser) until interrupted; prints
+                      the pairing address "remote: http://ADDRESS:PORT/?token=..."
+                      and signs off at the end
 
 Options:
   --port PORT   a COM number as the panel lists it (3 or COM3) or a device
                 (/dev/ttyUSB0); default: the port the panel would open first
+  --listen ADDRESS:PORT  serve: where the remote listens; default 127.0.0.1:8470,
+                this computer only. Give the LAN address to reach it from a phone
   --json        one JSON object per line on standard output
   --verbose     the link log on standard error: every frame sent and every
                 byte received, decoded (the panel's orvane.link category)
@@ -165,6 +192,8 @@ Exit status:
   3    the unit did not answer, or refused, after the panel's resends; or it
        went silent, or the line was lost
   4    the file is not a valid parameter file
+  5    serve: the remote cannot listen at its address (in use, not this
+       computer's)
   130  interrupted; the unit was signed off first
 
 See orvane-ctl(1) for more.

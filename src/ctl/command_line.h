@@ -12,9 +12,10 @@ namespace orvane::ctl {
 enum ExitCode : int {
   kExitDone = 0,
   kExitUsage = 1,
-  kExitPort = 2,  // the port cannot be opened
-  kExitUnit = 3,  // the unit did not answer, or refused, after the panel's resends
-  kExitFile = 4,  // not a valid parameter file
+  kExitPort = 2,    // the port cannot be opened
+  kExitUnit = 3,    // the unit did not answer, or refused, after the panel's resends
+  kExitFile = 4,    // not a valid parameter file
+  kExitRemote = 5,  // serve: the remote cannot listen at its address
   kExitInterrupted = 130,
 };
 
@@ -31,6 +32,8 @@ struct CommandLine {
   bool version = false;
   std::string command;
   std::vector<std::string> args;
+  // serve: where the remote listens, as given ("" when --listen was not given: the loopback).
+  std::string listen;
 };
 
 // The arguments after the program's name; nothing, with the reason in error,

@@ -1,5 +1,6 @@
 #include "ctl/ctl_session.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -7,6 +8,8 @@
 #include "ctl/file_settings.h"
 #include "link/frame.h"
 #include "model/leading_number.h"
+#include "remote/qr_code.h"
+#include "remote/remote_server.h"
 #include "serial/com_port_map.h"
 #include "session/session.h"
 
@@ -347,6 +350,20 @@ int CtlSession::Reset() {
   return kExitDone;
 }
 
+int CtlSession::Serve(remote::RemoteServer& server) {
+  command_ = "serve";
+  const std::string url = server.PairingUrl().toStdString();
+  report_.Data("remote: " + url, JsonObject().Add("event", "remote").Add("url", url));
+  if (report_.OutIsTerminal()) {
+    report_.Note("serving the remote for " + portName_ + "; Ctrl+C ends. Scan to pair:");
+    std::fputs(remote::QrText(remote::EncodeQr(url)).c_str(), stderr);
+  }
+  return RunUntil([&server] {
+    server.Sync();
+    return Step::Wait;
+  });
+}
+
 int CtlSession::Watch() {
   command_ = "watch";
   watching_ = true;
@@ -430,6 +447,19 @@ int RunSessionCommand(const CommandLine& line, CtlSession& session, Report& repo
     }
   }
 
+  // The remote listens before the port is opened: an address that cannot be had is told first.
+  // Its pages drive the session like a person at the window: the tick is paced after each.
+  std::unique_ptr<remote::RemoteServer> server;
+  if (command == "serve") {
+    QString why;
+    const std::optional<remote::ListenAddress> at =
+        remote::ParseListenAddress(QString::fromStdString(line.listen), why);
+    server = std::make_unique<remote::RemoteServer>(session.panel(),
+                                                    [&session] { session.loop().Pace(); });
+    if (!at || !server->Listen(*at, why))
+      return report.Fail(kExitRemote, command, why.toStdString());
+  }
+
   session.SetCommand(command);
   int r = session.OpenPort(line.port);
   if (r != kExitDone) return r;
@@ -449,6 +479,8 @@ int RunSessionCommand(const CommandLine& line, CtlSession& session, Report& repo
       r = session.Reset();
     } else if (command == "watch") {
       r = session.Watch();
+    } else if (command == "serve") {
+      r = session.Serve(*server);
     }
   }
   session.SignOff();

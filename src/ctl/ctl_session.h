@@ -24,6 +24,7 @@
 #include "ctl/report.h"
 #include "ctl/session_loop.h"
 #include "ctl/settings.h"
+#include "remote/remote_server.h"
 #include "session/link_log.h"
 
 namespace orvane::ctl {
@@ -56,6 +57,10 @@ class CtlSession {
   // Prints every change the unit reports until interrupted (kExitInterrupted)
   // or the session fails.
   int Watch();
+  // Serves the room's remote, listening already, until interrupted (kExitInterrupted) or the
+  // session fails: prints its pairing address; its pages drive this session as a person drives
+  // the window, and are brought in line after every tick.
+  int Serve(remote::RemoteServer& server);
   // The panel's Exit: the sign-off frame when the port is open.
   void SignOff();
   // Ends the running command at its next tick with kExitInterrupted.

@@ -26,6 +26,9 @@ class SessionLoop {
   // Ends Run() once the current event returns; harmless when not running.
   void Quit(int code);
   bool Running() const { return loop_ != nullptr; }
+  // After an event that may have started something (a page of the remote): the next tick comes
+  // at the normal period, as after the window's own events.
+  void Pace() { timer_.Pace(); }
   Panel& panel() { return panel_; }
 
  private:

@@ -94,6 +94,7 @@ void PanelWindow::Sync() {
   SyncWindow();
   const QPalette& pal = palette();
   for (const auto& v : views_) v->Sync(pal);
+  if (afterSync_) afterSync_();
 }
 
 void PanelWindow::SyncWindow() {
@@ -117,6 +118,11 @@ void PanelWindow::SyncWindow() {
 }
 
 void PanelWindow::Tick() { runTimer_.Tick(); }
+
+void PanelWindow::AfterOutsideEvent() {
+  Sync();
+  runTimer_.Pace();
+}
 
 void PanelWindow::StartTimer() { runTimer_.Start(); }
 

@@ -25,6 +25,7 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,12 @@ class PanelWindow : public QMainWindow {
 
   // Brings every widget in line with the model; touches only what changed.
   void Sync();
+  // Another view of the same model (the room's remote) is brought in line at the end of every
+  // Sync(): after each event of the window and each tick.
+  void SetAfterSync(std::function<void()> hook) { afterSync_ = std::move(hook); }
+  // The model was changed from outside the window, through a control's entry point (a page of
+  // the remote): the widgets catch up and the tick is paced, as after the window's own events.
+  void AfterOutsideEvent();
   // One tick of RunTimer: the panel's tick, then Sync.
   void Tick();
   // RunTimer's period, and its period while the tick is idle.
@@ -83,6 +90,7 @@ class PanelWindow : public QMainWindow {
   bool shownValid_ = false;
   std::string shownCaption_;
   bool shownEnabled_ = true;
+  std::function<void()> afterSync_;
 };
 
 }  // namespace orvane

@@ -44,6 +44,12 @@ TEST(CommandLine, TakesOptionsAnywhereAndThePortInEveryForm) {
   }
   EXPECT_EQ(ParseCommandLine({"mute"}, error)->port.number, 0) << "the panel's first port";
   EXPECT_TRUE(ParseCommandLine({"--help"}, error)->help);
+
+  line = ParseCommandLine({"--port", "2", "serve", "--listen", "[::1]:9000"}, error);
+  ASSERT_TRUE(line) << error;
+  EXPECT_EQ(line->command, "serve");
+  EXPECT_EQ(line->listen, "[::1]:9000");
+  EXPECT_EQ(ParseCommandLine({"serve"}, error)->listen, "") << "the loopback, port 8470";
 }
 
 class UsageTest : public ::testing::TestWithParam<UsageRow> {};
@@ -76,7 +82,19 @@ INSTANTIATE_TEST_SUITE_P(
         UsageRow{"MuteWithArgument", {"mute", "now"}, "mute takes no arguments: orvane-ctl mute"},
         UsageRow{"SetNothing", {"set"}, "set takes NAME=VALUE...: orvane-ctl set NAME=VALUE..."},
         UsageRow{"PresetZero", {"recall", "0"}, "recall takes a preset number 1 to 5, not \"0\""},
-        UsageRow{"PresetWord", {"store", "M2"}, "store takes a preset number 1 to 5, not \"M2\""}),
+        UsageRow{"PresetWord", {"store", "M2"}, "store takes a preset number 1 to 5, not \"M2\""},
+        UsageRow{"ListenWithoutServe",
+                 {"watch", "--listen", "127.0.0.1:8470"},
+                 "--listen goes with serve: orvane-ctl serve --listen ADDRESS:PORT"},
+        UsageRow{"ListenWithoutValue",
+                 {"serve", "--listen"},
+                 "--listen needs an address: ADDRESS:PORT (127.0.0.1:8470, 192.168.1.20)"},
+        UsageRow{"ListenOnAName",
+                 {"serve", "--listen=karaoke.local"},
+                 "--listen: 'karaoke.local': 'karaoke.local' is not a numeric IPv4 or IPv6 "
+                 "address"},
+        UsageRow{
+            "ServeWithArgument", {"serve", "now"}, "serve takes no arguments: orvane-ctl serve"}),
     ::testing::PrintToStringParamName());
 
 // The manual page lists the names `set` takes; they are the panel's.

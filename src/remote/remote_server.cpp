@@ -1,0 +1,345 @@
+#include "remote/remote_server.h"
+
+#include <QAbstractHttpServer>
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonDocument>
+#include <QNetworkInterface>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrlQuery>
+#include <QWebSocket>
+#include <cstdio>
+
+#include "session/link_log.h"
+
+// The page, its script and its style, compiled in (page/remote.qrc).
+static void InitRemoteResources() { Q_INIT_RESOURCE(remote); }
+
+namespace orvane::remote {
+namespace {
+
+using Status = QHttpServerResponder::StatusCode;
+
+const char kRefusedText[] =
+    "401 未配对：请打开面板显示的地址（带令牌的那个）。\n"
+    "401 Not paired: open the address the panel shows, the one with the token.\n";
+
+struct Asset {
+  const char* path;      // as requested
+  const char* resource;  // in the resources
+  const char* type;
+};
+const Asset kAssets[] = {
+    {"/", ":/remote/index.html", "text/html; charset=utf-8"},
+    {"/app.js", ":/remote/app.js", "text/javascript; charset=utf-8"},
+    {"/style.css", ":/remote/style.css", "text/css; charset=utf-8"},
+};
+
+QByteArray ReadResource(const char* path) {
+  QFile f(QString::fromLatin1(path));
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString Peer(const QHostAddress& address, quint16 port) { return HostForUrl(address, port); }
+
+}  // namespace
+
+// Hands the requests of Qt's HTTP server to the remote, which decides on each.
+class RemoteServer::Front : public QAbstractHttpServer {
+ public:
+  explicit Front(RemoteServer& owner) : owner_(owner) {}
+
+ protected:
+  bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
+    return owner_.HandleRequest(request, socket);
+  }
+  void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override {
+    if (std::exchange(owner_.answered_, false)) return;
+    makeResponder(request, socket).write(Status::NotFound);
+  }
+
+ public:
+  using QAbstractHttpServer::makeResponder;
+
+ private:
+  RemoteServer& owner_;
+};
+
+struct RemoteServer::Page {
+  std::unique_ptr<QWebSocket> socket;
+  RateLimit limit{kRequestsPerSecond, kRequestBurst};
+  QString peer;
+};
+
+RemoteServer::RemoteServer(Panel& panel, std::function<void()> afterEvent, QObject* parent)
+    : QObject(parent),
+      panel_(panel),
+      afterEvent_(std::move(afterEvent)),
+      front_(std::make_unique<Front>(*this)),
+      token_(NewSecret()) {
+  InitRemoteResources();
+  clock_.start();
+  connect(front_.get(), &QAbstractHttpServer::newWebSocketConnection, this,
+          [this] { TakeSockets(); });
+}
+
+RemoteServer::~RemoteServer() {
+  for (auto& page : pages_) {
+    page->socket->disconnect(this);
+    page->socket->abort();
+  }
+}
+
+bool RemoteServer::Listen(const ListenAddress& at, QString& error) {
+  auto tcp = std::make_unique<QTcpServer>();
+  if (!tcp->listen(at.address, at.port)) {
+    error = QStringLiteral("cannot listen on %1: %2")
+                .arg(HostForUrl(at.address, at.port), tcp->errorString());
+    return false;
+  }
+  port_ = tcp->serverPort();
+  front_->bind(tcp.release());
+
+  // The address the pairing URL names, and every Host a browser may reach us by.
+  const bool any = at.address == QHostAddress::Any || at.address == QHostAddress::AnyIPv4 ||
+                   at.address == QHostAddress::AnyIPv6;
+  QHostAddress shown = at.address;
+  if (any) {
+    shown = QHostAddress(QHostAddress::LocalHost);
+    for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
+      if (!a.isLoopback() && a.protocol() == QAbstractSocket::IPv4Protocol) {
+        shown = a;
+        break;
+      }
+    }
+    for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
+      if (a.scopeId().isEmpty()) hosts_.insert(HostForUrl(a, port_).toLower().toLatin1());
+    }
+  }
+  urlHost_ = HostForUrl(shown, port_);
+  hosts_.insert(urlHost_.toLower().toLatin1());
+  if (any || at.address.isLoopback()) {
+    for (const char* name : {"localhost", "127.0.0.1", "[::1]"}) {
+      hosts_.insert(QStringLiteral("%1:%2").arg(QLatin1String(name)).arg(port_).toLatin1());
+    }
+  }
+  return true;
+}
+
+QString RemoteServer::PairingUrl() const {
+  return QStringLiteral("http://%1/?token=%2").arg(urlHost_, QString::fromLatin1(token_));
+}
+
+bool RemoteServer::HostAllowed(const QByteArray& host) const {
+  return hosts_.count(host.trimmed().toLower()) != 0;
+}
+
+bool RemoteServer::HasSession(const QHttpServerRequest& request) const {
+  return sessions_.IsOpen(CookieValue(request.value("cookie"), kSessionCookie));
+}
+
+// Every answer is one of a few fixed forms; the page itself comes only with a session. The
+// token in the address is good for any number of browsers during this run: each opening
+// gives that browser a session of its own and sends it on to "/" without the token.
+bool RemoteServer::HandleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+  const QByteArray host = request.value("host").trimmed().toLower();
+  const QString path = request.url().path();
+  const QString from = Peer(request.remoteAddress(), socket->peerPort());
+  auto answer = [&](Status status, const QByteArray& body = kRefusedText) {
+    Front::makeResponder(request, socket)
+        .write(body, {{"Content-Type", "text/plain; charset=utf-8"}, {"Cache-Control", "no-store"}},
+               status);
+  };
+
+  const bool upgrade =
+      request.value("upgrade").compare(QByteArrayLiteral("websocket"), Qt::CaseInsensitive) == 0;
+  if (upgrade) {
+    // A refused upgrade is answered here; Qt's server then closes the connection.
+    answered_ = true;
+    if (!HostAllowed(host)) {
+      answer(Status::MisdirectedRequest, "421 Misdirected Request\n");
+    } else if (path != QLatin1String("/socket")) {
+      answer(Status::NotFound, "404 Not Found\n");
+    } else if (!HasSession(request)) {
+      qCDebug(lcLink).noquote() << "remote: refused a socket from" << from << "(not paired)";
+      answer(Status::Unauthorized);
+    } else if (!OriginMatchesHost(request.value("origin"), host)) {
+      qCDebug(lcLink).noquote() << "remote: refused a socket from" << from << "(foreign origin)";
+      answer(Status::Forbidden, "403 Forbidden: not the page's own origin\n");
+    } else {
+      answered_ = false;
+      return true;
+    }
+    return false;
+  }
+
+  if (!HostAllowed(host)) {
+    answer(Status::MisdirectedRequest, "421 Misdirected Request\n");
+    return true;
+  }
+  if (request.method() != QHttpServerRequest::Method::Get) {
+    answer(Status::MethodNotAllowed, "405 Method Not Allowed\n");
+    return true;
+  }
+  const QUrlQuery query(request.url());
+  if (path == QLatin1String("/") && query.hasQueryItem(QStringLiteral("token"))) {
+    const QByteArray given = query.queryItemValue(QStringLiteral("token")).toLatin1();
+    if (!SameSecret(given, token_)) {
+      qCDebug(lcLink).noquote() << "remote: refused a pairing from" << from << "(wrong token)";
+      answer(Status::Unauthorized);
+      return true;
+    }
+    const QByteArray session = sessions_.Open();
+    qCDebug(lcLink).noquote() << "remote: paired a browser at" << from;
+    Front::makeResponder(request, socket)
+        .write(QByteArray("See /\n"),
+               {{"Location", "/"},
+                {"Set-Cookie", SessionCookieHeader(session)},
+                {"Cache-Control", "no-store"},
+                {"Referrer-Policy", "no-referrer"},
+                {"Content-Type", "text/plain; charset=utf-8"}},
+               Status::SeeOther);
+    return true;
+  }
+  if (!HasSession(request)) {
+    answer(Status::Unauthorized);
+    return true;
+  }
+  for (const Asset& a : kAssets) {
+    if (path != QLatin1String(a.path)) continue;
+    // Everything the page uses comes from here; its socket only to this address.
+    const QByteArray policy =
+        "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
+        "connect-src 'self' ws://" +
+        host + "; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+    Front::makeResponder(request, socket)
+        .write(ReadResource(a.resource),
+               {{"Content-Type", a.type},
+                {"Cache-Control", "no-store"},
+                {"Content-Security-Policy", policy},
+                {"X-Content-Type-Options", "nosniff"},
+                {"Referrer-Policy", "no-referrer"}},
+               Status::Ok);
+    return true;
+  }
+  answer(Status::NotFound, "404 Not Found\n");
+  return true;
+}
+
+void RemoteServer::TakeSockets() {
+  while (front_->hasPendingWebSocketConnections()) {
+    std::unique_ptr<QWebSocket> socket = front_->nextPendingWebSocketConnection();
+    if (!socket) break;
+    auto page = std::make_unique<Page>();
+    page->peer = Peer(socket->peerAddress(), socket->peerPort());
+    socket->setMaxAllowedIncomingFrameSize(kMaxFrameBytes);
+    socket->setMaxAllowedIncomingMessageSize(kMaxFrameBytes);
+    Page* p = page.get();
+    connect(socket.get(), &QWebSocket::textMessageReceived, this,
+            [this, p](const QString& text) { OnMessage(*p, text.toUtf8()); });
+    connect(socket.get(), &QWebSocket::binaryMessageReceived, this, [this, p](const QByteArray&) {
+      Refuse(*p, nullptr, QStringLiteral("text messages only"));
+    });
+    connect(socket.get(), &QWebSocket::disconnected, this, [this, p] { Drop(p); });
+    page->socket = std::move(socket);
+    // The pages already open catch up first, so that every page stands on the same state.
+    Sync();
+    if (!shownValid_) {
+      shown_ = TakePageState(panel_);
+      shownValid_ = true;
+    }
+    pages_.push_back(std::move(page));
+    qCDebug(lcLink).noquote() << "remote: page at" << p->peer << "connected," << pages_.size()
+                              << "open";
+    Send(*p, HelloMessage(panel_));
+    Send(*p, *StateMessage(shown_, nullptr));
+  }
+}
+
+void RemoteServer::OnMessage(Page& page, const QByteArray& text) {
+  switch (page.limit.Take(clock_.elapsed())) {
+    case RateLimit::Verdict::Accept:
+      break;
+    case RateLimit::Verdict::Refuse:
+      Refuse(page, nullptr, QStringLiteral("too many messages"));
+      return;
+    case RateLimit::Verdict::Close:
+      qCDebug(lcLink).noquote() << "remote: page at" << page.peer << "closed: flood";
+      page.socket->close(QWebSocketProtocol::CloseCodePolicyViolated,
+                         QStringLiteral("too many messages"));
+      return;
+  }
+  PageRequest request;
+  QString reason;
+  if (!ParseRequest(text, request, reason)) {
+    Refuse(page, request.control, reason);
+    return;
+  }
+  if (hostBusy_ && hostBusy_()) {
+    Refuse(page, request.control, QStringLiteral("the panel shows a message"));
+    return;
+  }
+  if (!ApplyRequest(panel_, request, reason)) {
+    Refuse(page, request.control, reason);
+    return;
+  }
+  if (afterEvent_) afterEvent_();
+  Sync();
+}
+
+// The refusal, then the state again: the page puts back what it showed of its own accord.
+void RemoteServer::Refuse(Page& page, const PageControl* control, const QString& reason) {
+  Send(page, RefusedMessage(control, reason));
+  Sync();
+  Send(page, *StateMessage(shown_, nullptr));
+}
+
+void RemoteServer::Send(Page& page, const QJsonObject& message) {
+  if (page.socket->state() != QAbstractSocket::ConnectedState) return;
+  page.socket->sendTextMessage(
+      QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+}
+
+void RemoteServer::Drop(Page* page) {
+  for (auto it = pages_.begin(); it != pages_.end(); ++it) {
+    if (it->get() != page) continue;
+    std::unique_ptr<Page> gone = std::move(*it);
+    pages_.erase(it);
+    qCDebug(lcLink).noquote() << "remote: page at" << gone->peer << "left," << pages_.size()
+                              << "open";
+    gone->socket->disconnect(this);
+    gone->socket.release()->deleteLater();  // we are inside one of its signals
+    return;
+  }
+}
+
+void RemoteServer::Sync() {
+  if (pages_.empty()) {
+    shownValid_ = false;
+    return;
+  }
+  PageState now = TakePageState(panel_);
+  if (shownValid_ && now == shown_) return;
+  const std::optional<QJsonObject> message = StateMessage(now, shownValid_ ? &shown_ : nullptr);
+  shown_ = std::move(now);
+  shownValid_ = true;
+  if (!message) return;
+  for (auto& page : pages_) Send(*page, *message);
+}
+
+std::unique_ptr<RemoteServer> StartRemote(Panel& panel, const ListenAddress& at,
+                                          std::function<void()> afterEvent, const char* program,
+                                          QString& error) {
+  auto server = std::make_unique<RemoteServer>(panel, std::move(afterEvent));
+  if (!server->Listen(at, error)) {
+    std::fprintf(stderr, "%s: remote: %s\n", program, qPrintable(error));
+    return nullptr;
+  }
+  std::printf("remote: %s\n", qPrintable(server->PairingUrl()));
+  std::fflush(stdout);
+  return server;
+}
+
+}  // namespace orvane::remote

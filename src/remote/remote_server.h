@@ -1,0 +1,109 @@
+// The room's remote: an HTTP server that serves the page to a browser, and a WebSocket on the
+// same port that keeps every open page in step with the panel. It is one more view of the
+// panel model, beside the window (or beside none, in a program without a screen):
+//  - a page's request enters the model through the entry point of a person's action on that
+//    control (page_protocol.h), then the host's after-event hook runs (the window syncs and
+//    paces its tick) and every page is brought in line;
+//  - the host calls Sync() after each of its own events and ticks; a change of the model, from
+//    the unit, the window or another page, then reaches every page within one tick. Sync()
+//    compares with what the pages were last sent and sends only what changed; with no page
+//    open it does nothing.
+// Nothing a page sends reaches the serial port except through the model.
+//
+// Safety (pairing.h): nothing is served and no socket is opened without the session that the
+// pairing address gives (401); the socket's upgrade also checks that its Origin is the page's
+// own address (403), and that the Host is an address this server serves (so a page of a name
+// that resolves here cannot talk to it). Every message is checked (size, pace, form, control,
+// range); a bad one is refused with a reason on its own socket, and a flood closes that socket.
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "panel/panel.h"
+#include "remote/listen_address.h"
+#include "remote/page_protocol.h"
+#include "remote/pairing.h"
+#include "remote/rate_limit.h"
+
+class QHttpServerRequest;
+class QTcpSocket;
+class QWebSocket;
+
+namespace orvane::remote {
+
+// A page may send 30 requests a second, 30 at once; twice that for long closes its socket.
+inline constexpr int kRequestsPerSecond = 30;
+inline constexpr int kRequestBurst = 30;
+// Past this the socket itself is closed by Qt (1009), before the message is read.
+inline constexpr qint64 kMaxFrameBytes = 4096;
+
+class RemoteServer : public QObject {
+ public:
+  // afterEvent runs after a page's request went into the model (the host's views catch up).
+  RemoteServer(Panel& panel, std::function<void()> afterEvent, QObject* parent = nullptr);
+  ~RemoteServer() override;
+  RemoteServer(const RemoteServer&) = delete;
+  RemoteServer& operator=(const RemoteServer&) = delete;
+
+  // Starts listening; on failure says why and serves nothing.
+  bool Listen(const ListenAddress& at, QString& error);
+  // The pairing address, with this run's token: http://ADDRESS:PORT/?token=...
+  QString PairingUrl() const;
+  // The port listened on (the one chosen when 0 was asked for).
+  quint16 Port() const { return port_; }
+
+  // While `busy` says so (a modal box or dialog of the host is open, so that a person cannot
+  // act on the window either), every request is refused.
+  void SetHostBusy(std::function<bool()> busy) { hostBusy_ = std::move(busy); }
+
+  // Brings every open page in line with the model.
+  void Sync();
+  int PageCount() const { return static_cast<int>(pages_.size()); }
+
+ private:
+  class Front;
+  struct Page;
+
+  // Answers one HTTP request; true when handled. An upgrade to the socket is handled (true)
+  // only when it may go ahead: the socket server then takes the connection over.
+  bool HandleRequest(const QHttpServerRequest& request, QTcpSocket* socket);
+  void TakeSockets();
+  void OnMessage(Page& page, const QByteArray& text);
+  void Refuse(Page& page, const PageControl* control, const QString& reason);
+  void Send(Page& page, const QJsonObject& message);
+  void Drop(Page* page);
+  bool HostAllowed(const QByteArray& host) const;
+  bool HasSession(const QHttpServerRequest& request) const;
+
+  Panel& panel_;
+  std::function<void()> afterEvent_;
+  std::function<bool()> hostBusy_;
+  std::unique_ptr<Front> front_;
+  QByteArray token_;
+  Sessions sessions_;
+  QString urlHost_;
+  std::set<QByteArray> hosts_;  // Host headers this server answers to, lower case
+  quint16 port_ = 0;
+  QElapsedTimer clock_;
+  std::vector<std::unique_ptr<Page>> pages_;
+  PageState shown_;  // what every open page was last sent
+  bool shownValid_ = false;
+  bool answered_ = false;  // a refused upgrade already has its answer
+};
+
+// Starts the remote for a host program: listens at `at` and prints the one line
+// "remote: http://ADDRESS:PORT/?token=..." on standard output. On failure, says why on standard
+// error ("<program>: remote: ...") and in `error`, and returns nullptr: the host goes on
+// without a remote.
+std::unique_ptr<RemoteServer> StartRemote(Panel& panel, const ListenAddress& at,
+                                          std::function<void()> afterEvent, const char* program,
+                                          QString& error);
+
+}  // namespace orvane::remote
