@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run sim test test-asan bench package format format-check clean
+.PHONY: all deps build run sim test soak test-asan bench package format format-check clean
 
 all: build
 
@@ -27,6 +27,15 @@ sim: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The attacks of tests/attack for SOAK_SECONDS each (`make test` runs them for one second), then
+# the in-memory soak for SOAK_TICKS ticks: minutes in all. Each attack prints the resident memory
+# and the CPU time of the process it attacks at its start and end, and fails when the memory grew.
+SOAK_SECONDS ?= 40
+SOAK_TICKS ?= 2000000
+soak: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ORVANE_ATTACK_SECONDS=$(SOAK_SECONDS) ./tests/test_attack
+	cd $(BUILD) && ORVANE_SOAK_TICKS=$(SOAK_TICKS) ./tests/test_sim --gtest_filter='Soak.*'
 
 # The whole test suite again, built with the address and undefined-behaviour sanitizers.
 test-asan: deps

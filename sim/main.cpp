@@ -3,11 +3,17 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QStringList>
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,25 +32,12 @@ volatile sig_atomic_t g_stop = 0;
 
 void OnSignal(int) { g_stop = 1; }
 
-constexpr const char* kUsage =
-    "Usage: orvane-sim [options]\n"
+constexpr const char* kDescription =
     "The simulated unit on a pseudo-terminal, registered as a COM port for the panel.\n"
-    "Prints every byte in both directions, decoded, unless --quiet.\n"
-    "\n"
-    "  --com N               register as COM N (1-16); default: the first free number\n"
-    "  --silent              read everything, answer nothing (a hung unit)\n"
-    "  --reject              answer every frame with 0x55 and apply nothing\n"
-    "  --drop RATE           drop this fraction (0-1) of the reply bytes\n"
-    "  --corrupt RATE        flip one bit in this fraction (0-1) of the bytes sent\n"
-    "  --latency MS          delay each reply byte by MS milliseconds\n"
-    "  --close-after SECONDS close the line after SECONDS (the panel's port then fails)\n"
-    "  --seed N              seed of the random faults and changes (default 1)\n"
-    "  --play SPEC           front-panel changes to make, e.g. \"2=70@3.5,32=40@5\":\n"
-    "                        parameter 2 to 70 at 3.5 s, parameter 32 to 40 at 5 s\n"
-    "  --random-changes SECONDS  a random front-panel change every SECONDS\n"
-    "  --quiet               print only the registered port\n"
-    "  --exit-with-pid PID   end when process PID ends\n"
-    "  --help                this text\n";
+    "Prints every byte in both directions, decoded, unless --quiet.";
+
+// Upper bound of every time given in seconds: a day.
+constexpr double kMaxSeconds = 86400;
 
 struct PlayStep {
   std::int64_t atMs;
@@ -60,23 +53,66 @@ struct Options {
   std::vector<PlayStep> play;
   double randomEvery = 0;
   bool quiet = false;
-  long exitWithPid = 0;
+  pid_t exitWithPid = 0;
 };
 
-bool ParseNumber(const std::string& text, double& out) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtod(text.c_str(), &end);
-  return errno == 0 && end != nullptr && *end == '\0';
+// The options as the parser knows them, one row each; the ranges of the
+// numbers are checked where they are read (ParseArgs).
+struct OptionRow {
+  const char* name;
+  const char* valueName;  // nullptr: a switch
+  const char* help;
+  const char* alias = nullptr;
+};
+constexpr OptionRow kOptions[] = {
+    {"com", "N", "register as COM N (1-16); default: the first free number"},
+    {"silent", nullptr, "read everything, answer nothing (a hung unit)"},
+    {"reject", nullptr, "answer every frame with 0x55 and apply nothing"},
+    {"answer-twice", nullptr, "send every reply byte twice"},
+    {"drop", "RATE", "drop this fraction (0-1) of the reply bytes"},
+    {"corrupt", "RATE", "flip one bit in this fraction (0-1) of the bytes sent"},
+    {"latency", "MS", "delay each reply byte by MS milliseconds (0-60000)"},
+    {"close-after", "SECONDS",
+     "close the line after SECONDS (0-86400; the panel's port then fails)"},
+    {"seed", "N", "seed of the random faults and changes (default 1)"},
+    {"play", "SPEC",
+     "front-panel changes to make, e.g. \"2=70@3.5,32=40@5\": parameter 2 to 70 at 3.5 s, "
+     "parameter 32 to 40 at 5 s"},
+    {"random-changes", "SECONDS", "a random front-panel change every SECONDS (0.001-86400)"},
+    {"quiet", nullptr, "print only the registered port"},
+    {"exit-with-pid", "PID", "end when process PID ends"},
+    {"help", nullptr, "this text", "h"},
+};
+
+// A number written out in full and in its range: no blanks, no sign on a
+// whole number, no NaN or infinity, nothing that overflows. The error says
+// what was given and what is wanted.
+bool ReadReal(const std::string& option, const std::string& text, double min, double max,
+              double& out, std::string& error) {
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+      value < min || value > max) {
+    char range[80];
+    std::snprintf(range, sizeof range, "a number from %g to %g", min, max);
+    error = option + ": \"" + text + "\" is not " + range;
+    return false;
+  }
+  out = value;
+  return true;
 }
 
-bool ParseInt(const std::string& text, long& out) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtol(text.c_str(), &end, 10);
-  return errno == 0 && end != nullptr && *end == '\0';
+bool ReadWhole(const std::string& option, const std::string& text, std::uint64_t min,
+               std::uint64_t max, std::uint64_t& out, std::string& error) {
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) {
+    error = option + ": \"" + text + "\" is not a whole number from " + std::to_string(min) +
+            " to " + std::to_string(max);
+    return false;
+  }
+  out = value;
+  return true;
 }
 
 // "2=70@3.5,32=40@5"
@@ -88,117 +124,124 @@ bool ParsePlay(const std::string& spec, std::vector<PlayStep>& steps, std::strin
     const std::string item = spec.substr(pos, comma - pos);
     const std::size_t eq = item.find('=');
     const std::size_t at = item.find('@');
-    long param = 0;
-    long value = 0;
-    double seconds = 0;
-    if (eq == std::string::npos || at == std::string::npos || at < eq ||
-        !ParseInt(item.substr(0, eq), param) ||
-        !ParseInt(item.substr(eq + 1, at - eq - 1), value) ||
-        !ParseNumber(item.substr(at + 1), seconds)) {
+    if (eq == std::string::npos || at == std::string::npos || at < eq) {
       error = "--play: \"" + item + "\" is not PARAM=VALUE@SECONDS";
       return false;
     }
-    if (param < 1 || param > 39 || value < 0 || value > 255 || seconds < 0) {
-      error = "--play: \"" + item + "\": parameter 1-39, value 0-255, time 0 or more";
+    const std::string what = "--play \"" + item + "\": ";
+    std::uint64_t param = 0;
+    std::uint64_t value = 0;
+    double seconds = 0;
+    if (!ReadWhole(what + "parameter", item.substr(0, eq), 1, 39, param, error) ||
+        !ReadWhole(what + "value", item.substr(eq + 1, at - eq - 1), 0, 255, value, error) ||
+        !ReadReal(what + "time", item.substr(at + 1), 0, kMaxSeconds, seconds, error)) {
       return false;
     }
-    steps.push_back({static_cast<std::int64_t>(seconds * 1000), static_cast<int>(param),
-                     static_cast<int>(value)});
+    steps.push_back(
+        {std::llround(seconds * 1000), static_cast<int>(param), static_cast<int>(value)});
     pos = comma + 1;
   }
   return true;
 }
 
-bool ParseArgs(int argc, char** argv, Options& o, std::string& error, bool& help) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) {
-        error = arg + " needs a value";
-        return false;
-      }
-      out = argv[++i];
-      return true;
-    };
-    std::string v;
-    double d = 0;
-    long n = 0;
-    if (arg == "--help" || arg == "-h") {
-      help = true;
-      return true;
-    } else if (arg == "--silent") {
-      o.faults.silent = true;
-    } else if (arg == "--reject") {
-      o.faults.rejectAll = true;
-    } else if (arg == "--quiet") {
-      o.quiet = true;
-    } else if (arg == "--com") {
-      if (!value(v)) return false;
-      if (!ParseInt(v, n) || n < 1 || n > orvane::kMaxComPort) {
-        error = "--com: give a number from 1 to " + std::to_string(orvane::kMaxComPort);
-        return false;
-      }
-      o.com = static_cast<int>(n);
-    } else if (arg == "--drop" || arg == "--corrupt") {
-      if (!value(v)) return false;
-      if (!ParseNumber(v, d) || d < 0 || d > 1) {
-        error = arg + ": give a rate from 0 to 1";
-        return false;
-      }
-      (arg == "--drop" ? o.faults.dropRate : o.faults.corruptRate) = d;
-    } else if (arg == "--latency") {
-      if (!value(v)) return false;
-      if (!ParseInt(v, n) || n < 0 || n > 60000) {
-        error = "--latency: give milliseconds from 0 to 60000";
-        return false;
-      }
-      o.faults.latencyMs = n;
-    } else if (arg == "--close-after" || arg == "--random-changes") {
-      if (!value(v)) return false;
-      if (!ParseNumber(v, d) || d < 0 || (arg == "--random-changes" && d <= 0)) {
-        error = arg + ": give a number of seconds" + (arg == "--random-changes" ? " above 0" : "");
-        return false;
-      }
-      (arg == "--close-after" ? o.closeAfter : o.randomEvery) = d;
-    } else if (arg == "--seed") {
-      if (!value(v)) return false;
-      if (!ParseInt(v, n) || n < 0) {
-        error = "--seed: give a whole number, 0 or more";
-        return false;
-      }
-      o.seed = static_cast<std::uint64_t>(n);
-    } else if (arg == "--play") {
-      if (!value(v) || !ParsePlay(v, o.play, error)) return false;
-    } else if (arg == "--exit-with-pid") {
-      if (!value(v)) return false;
-      if (!ParseInt(v, n) || n <= 0) {
-        error = "--exit-with-pid: give a process id";
-        return false;
-      }
-      o.exitWithPid = n;
-    } else {
-      error = "unknown option " + arg + " (see --help)";
+// The numbers of the options, each read and checked against its range.
+bool ReadNumbers(const QCommandLineParser& parser, Options& o, std::string& error) {
+  const auto given = [&](const char* name) { return parser.isSet(QString::fromUtf8(name)); };
+  const auto text = [&](const char* name) {
+    return parser.value(QString::fromUtf8(name)).toStdString();
+  };
+  std::uint64_t n = 0;
+  if (given("com")) {
+    if (!ReadWhole("--com", text("com"), 1, orvane::kMaxComPort, n, error)) return false;
+    o.com = static_cast<int>(n);
+  }
+  if (given("latency")) {
+    if (!ReadWhole("--latency", text("latency"), 0, 60000, n, error)) return false;
+    o.faults.latencyMs = static_cast<std::int64_t>(n);
+  }
+  if ((given("drop") && !ReadReal("--drop", text("drop"), 0, 1, o.faults.dropRate, error)) ||
+      (given("corrupt") &&
+       !ReadReal("--corrupt", text("corrupt"), 0, 1, o.faults.corruptRate, error)) ||
+      (given("close-after") &&
+       !ReadReal("--close-after", text("close-after"), 0, kMaxSeconds, o.closeAfter, error)) ||
+      (given("random-changes") && !ReadReal("--random-changes", text("random-changes"), 0.001,
+                                            kMaxSeconds, o.randomEvery, error)) ||
+      (given("seed") && !ReadWhole("--seed", text("seed"), 0,
+                                   std::numeric_limits<std::uint64_t>::max(), o.seed, error))) {
+    return false;
+  }
+  for (const QString& spec : parser.values(QStringLiteral("play"))) {
+    if (!ParsePlay(spec.toStdString(), o.play, error)) return false;
+  }
+  if (given("exit-with-pid")) {
+    if (!ReadWhole("--exit-with-pid", text("exit-with-pid"), 1,
+                   static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max()), n, error)) {
+      return false;
+    }
+    o.exitWithPid = static_cast<pid_t>(n);
+    // Ending at once with status 0 would pass for a unit that ran.
+    if (kill(o.exitWithPid, 0) != 0 && errno == ESRCH) {
+      error = "--exit-with-pid: no process " + std::to_string(n) + " is running";
       return false;
     }
   }
   return true;
 }
 
-bool ProcessGone(long pid) { return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+// Every error (an unknown option, a missing value, a number that is none or
+// out of its range) ends the program with status 2 before anything is
+// registered.
+bool ParseArgs(const QStringList& args, Options& o, std::string& error, bool& help,
+               std::string& helpText) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QString::fromUtf8(kDescription));
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  for (const OptionRow& row : kOptions) {
+    QStringList names{QString::fromUtf8(row.name)};
+    if (row.alias != nullptr) names.prepend(QString::fromUtf8(row.alias));
+    QCommandLineOption option(names, QString::fromUtf8(row.help));
+    if (row.valueName != nullptr) option.setValueName(QString::fromUtf8(row.valueName));
+    parser.addOption(option);
+  }
+  if (!parser.parse(args)) {
+    error = parser.errorText().toStdString() + " (see --help)";
+    return false;
+  }
+  if (parser.isSet(QStringLiteral("help"))) {
+    help = true;
+    helpText = parser.helpText().toStdString();
+    return true;
+  }
+  if (!parser.positionalArguments().isEmpty()) {
+    error = "unexpected argument \"" + parser.positionalArguments().first().toStdString() +
+            "\" (see --help)";
+    return false;
+  }
+  o.faults.silent = parser.isSet(QStringLiteral("silent"));
+  o.faults.rejectAll = parser.isSet(QStringLiteral("reject"));
+  o.faults.answerTwice = parser.isSet(QStringLiteral("answer-twice"));
+  o.quiet = parser.isSet(QStringLiteral("quiet"));
+  return ReadNumbers(parser, o, error);
+}
+
+bool ProcessGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
+  // For the parser and its help text (the program's name); no event loop runs.
+  const QCoreApplication app(argc, argv);
   Options opts;
   std::string error;
+  std::string helpText;
   bool help = false;
-  if (!ParseArgs(argc, argv, opts, error, help)) {
+  if (!ParseArgs(QCoreApplication::arguments(), opts, error, help, helpText)) {
     std::fprintf(stderr, "orvane-sim: %s\n", error.c_str());
     return 2;
   }
   if (help) {
-    std::fputs(kUsage, stdout);
+    std::fputs(helpText.c_str(), stdout);
     return 0;
   }
 
@@ -232,10 +275,10 @@ int main(int argc, char** argv) {
   std::size_t nextPlay = 0;
   std::sort(opts.play.begin(), opts.play.end(),
             [](const PlayStep& a, const PlayStep& b) { return a.atMs < b.atMs; });
-  const std::int64_t randomEveryMs = static_cast<std::int64_t>(opts.randomEvery * 1000);
+  // Every time was checked to lie within a day, so the milliseconds fit.
+  const std::int64_t randomEveryMs = std::llround(opts.randomEvery * 1000);
   std::int64_t nextRandom = randomEveryMs > 0 ? randomEveryMs : -1;
-  const std::int64_t closeAt =
-      opts.closeAfter >= 0 ? static_cast<std::int64_t>(opts.closeAfter * 1000) : -1;
+  const std::int64_t closeAt = opts.closeAfter >= 0 ? std::llround(opts.closeAfter * 1000) : -1;
 
   while (!g_stop) {
     const std::int64_t now = line.NowMs();

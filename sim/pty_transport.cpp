@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <optional>
 #include <vector>
 
 #include "link/com_links.h"
@@ -21,6 +21,8 @@ namespace {
 
 // How often a hung-up master (the panel's end closed) is looked at again.
 constexpr int kHangupRecheckMs = 20;
+// Reads of 512 bytes in one round, before the unit's answers are sent.
+constexpr int kMaxReadsPerRound = 16;
 
 bool MakeRaw(int fd) {
   termios tio{};
@@ -31,12 +33,14 @@ bool MakeRaw(int fd) {
   return tcsetattr(fd, TCSANOW, &tio) == 0;
 }
 
-// A link whose target no longer exists: left behind by a unit that did not end cleanly.
+// A link left behind by a unit that did not end cleanly: its owner file
+// still claims it and names a process that is gone. A link without such an
+// owner file is the user's, even when its device is missing (an adapter
+// unplugged for now), and is never taken.
 bool IsStaleLink(const std::string& path) {
   struct stat st {};
   if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
-  if (orvane::ComLinkOwnerGone(path)) return true;
-  return stat(path.c_str(), &st) != 0 && errno == ENOENT;
+  return orvane::ComLinkOwnerGone(path);
 }
 
 std::string ReadLink(const std::string& path) {
@@ -104,6 +108,7 @@ bool PtyTransport::RegisterLink(int comNumber, std::string& error) {
     error = "the COM links folder cannot be used (not ours, or open to other users)";
     return false;
   }
+  const ComLinksLock lock(folder);
   const int first = comNumber == 0 ? 1 : comNumber;
   const int last = comNumber == 0 ? kMaxComPort : comNumber;
   for (int n = first; n <= last; ++n) {
@@ -111,11 +116,15 @@ bool PtyTransport::RegisterLink(int comNumber, std::string& error) {
     // Twice: the second try follows the removal of a stale link.
     for (int attempt = 0; attempt < 2; ++attempt) {
       if (symlink(device_.c_str(), path.c_str()) == 0) {
-        com_ = n;
-        link_ = path;
         // Our pid beside the link: should we be killed before we remove it,
         // the panel will not take the link for a live port.
-        std::ofstream(orvane::ComLinkOwnerPath(path), std::ios::trunc) << getpid() << "\n";
+        if (!WriteComLinkOwner(path, getpid(), device_)) {
+          error = "cannot write " + ComLinkOwnerPath(path) + ": " + std::strerror(errno);
+          unlink(path.c_str());
+          return false;
+        }
+        com_ = n;
+        link_ = path;
         return true;
       }
       if (errno != EEXIST) {
@@ -143,9 +152,15 @@ bool PtyTransport::RegisterLink(int comNumber, std::string& error) {
 
 void PtyTransport::Close() {
   if (!link_.empty()) {
-    if (ReadLink(link_) == device_) {
-      unlink(link_.c_str());
-      unlink(orvane::ComLinkOwnerPath(link_).c_str());
+    // Only what is ours goes: the link while it names our device (the user
+    // may have put a link of their own in its place), and our owner file
+    // in any case, so that it cannot speak for whatever link is there.
+    const std::string folder = link_.substr(0, link_.rfind('/'));
+    const ComLinksLock lock(folder);
+    if (ReadLink(link_) == device_) unlink(link_.c_str());
+    const std::optional<ComLinkOwner> owner = ReadComLinkOwner(link_);
+    if (owner && owner->pid == getpid() && owner->target == device_) {
+      unlink(ComLinkOwnerPath(link_).c_str());
     }
     link_.clear();
   }
@@ -181,7 +196,9 @@ void PtyTransport::Pump(std::int64_t nowMs) {
 bool PtyTransport::ReadAvailable() {
   std::uint8_t buf[512];
   bool got = false;
-  for (;;) {
+  // A panel that never pauses would keep this loop reading for good, and
+  // the unit's answers would pile up unsent: at most this much per round.
+  for (int reads = 0; reads < kMaxReadsPerRound; ++reads) {
     const ssize_t n = read(master_, buf, sizeof buf);
     if (n > 0) {
       got = true;
@@ -197,6 +214,7 @@ bool PtyTransport::ReadAvailable() {
     }
     return got;
   }
+  return got;
 }
 
 bool PtyTransport::RunOnce(int timeoutMs) {

@@ -253,6 +253,10 @@ void UnitSim::ProcessInput(std::int64_t nowMs) {
     }
     const bool burstOver = nowMs - lastInputMs_ >= kByteGapMs;
     if (input_[0] != kHeader) {
+      if (input_.size() >= kMaxBurstBytes) {
+        RejectBurst("bad header, and no end to the burst", nowMs);
+        return;
+      }
       if (!burstOver) return;  // see the whole burst before judging it
       if (input_.size() >= 4) {
         RejectBurst("bad header", nowMs);
@@ -386,10 +390,40 @@ UnitSim::OutFrame UnitSim::PresetFrame() const {
   return {MakeFrame(kRecall, static_cast<std::uint8_t>(preset_)), FrameKind::PresetReport};
 }
 
+namespace {
+
+bool SameReport(const std::array<std::uint8_t, 4>& a, const std::array<std::uint8_t, 4>& b) {
+  return a[1] == b[1];
+}
+
+}  // namespace
+
 void UnitSim::Schedule(std::int64_t dueMs, OutFrame frame) {
-  timed_.push_back({dueMs, frame});
-  std::stable_sort(timed_.begin(), timed_.end(),
-                   [](const Timed& a, const Timed& b) { return a.dueMs < b.dueMs; });
+  if (timed_.size() >= kMaxQueuedFrames) {
+    const auto same = std::find_if(timed_.begin(), timed_.end(), [&](const Timed& t) {
+      return t.frame.kind == frame.kind && SameReport(t.frame.bytes, frame.bytes);
+    });
+    timed_.erase(same != timed_.end() ? same : timed_.begin());
+  }
+  // After every frame due at the same time, so that they keep their order.
+  const auto at = std::upper_bound(timed_.begin(), timed_.end(), dueMs,
+                                   [](std::int64_t t, const Timed& x) { return t < x.dueMs; });
+  timed_.insert(at, {dueMs, frame});
+}
+
+void UnitSim::Enqueue(OutFrame frame) {
+  if (frames_.size() >= kMaxQueuedFrames) {
+    // The last one of the parameter, so that no older value follows it.
+    const auto same = std::find_if(frames_.rbegin(), frames_.rend(), [&](const OutFrame& f) {
+      return f.kind == frame.kind && SameReport(f.bytes, frame.bytes);
+    });
+    if (same != frames_.rend()) {
+      *same = frame;  // keeps its place in the line, with the newest value
+      return;
+    }
+    frames_.pop_front();
+  }
+  frames_.push_back(frame);
 }
 
 void UnitSim::QueueReply(std::uint8_t byte, std::int64_t nowMs) {
@@ -399,6 +433,7 @@ void UnitSim::QueueReply(std::uint8_t byte, std::int64_t nowMs) {
     return;
   }
   replies_.push_back({nowMs + faults_.latencyMs, byte});
+  if (faults_.answerTwice) replies_.push_back({nowMs + faults_.latencyMs, byte});
 }
 
 bool UnitSim::LineQuiet(std::int64_t nowMs) const {
@@ -422,7 +457,7 @@ void UnitSim::FrontPanelChange(int number, std::uint8_t value) {
   }
   std::array<std::uint8_t, 4> frame{kHeader, static_cast<std::uint8_t>(number - 1), value, 0};
   frame[3] = static_cast<std::uint8_t>(~(frame[0] + frame[1] + frame[2]));
-  frames_.push_back({frame, kind});
+  Enqueue({frame, kind});
 }
 
 void UnitSim::RandomFrontPanelChange() {
@@ -470,13 +505,12 @@ std::vector<std::uint8_t> UnitSim::Poll(std::int64_t nowMs) {
     awaiting_.reset();
   }
 
-  while (!timed_.empty() && timed_.front().dueMs <= nowMs) {
-    frames_.push_back(timed_.front().frame);
-    timed_.erase(timed_.begin());
-  }
+  std::size_t due = 0;
+  while (due < timed_.size() && timed_[due].dueMs <= nowMs) Enqueue(timed_[due++].frame);
+  timed_.erase(timed_.begin(), timed_.begin() + static_cast<std::ptrdiff_t>(due));
 
   if (connected_ && frames_.empty() && !awaiting_ && nowMs >= nextKeepAliveMs_) {
-    frames_.push_back({MakeFrame(kStore, 0), FrameKind::KeepAlive});
+    Enqueue({MakeFrame(kStore, 0), FrameKind::KeepAlive});
   }
 
   if (!awaiting_ && !frames_.empty() && LineQuiet(nowMs)) {

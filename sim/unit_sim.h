@@ -29,14 +29,20 @@
 //   answer: answering them would start an endless exchange of reject bytes with the panel,
 //   which answers every read with one byte too.
 //
+// Under a stream from the panel that never pauses, the unit holds a bounded
+// part of it and a bounded queue of its own frames (see kMaxBurstBytes,
+// kMaxQueuedFrames).
+//
 // Faults, settable at any time: silence (the unit hangs: it reads and drops everything and
 // sends nothing), rejection of every frame (nothing applied), dropping a fraction of reply
 // bytes (the command is still applied; only the acknowledgement is lost), corrupting a
-// fraction of outgoing bytes (one random bit flipped), reply latency, and closing the line.
+// fraction of outgoing bytes (one random bit flipped), reply latency, every reply sent twice,
+// and closing the line.
 // The random choices come from a seeded generator, so a fault run can be repeated.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -70,6 +76,17 @@ inline constexpr std::int64_t kReplyTimeoutMs = 500;    // the panel's reply to 
 // the panel has been quiet this long, so that none of them passes for an acknowledgement.
 inline constexpr std::int64_t kPanelRetryHoldMs = 1000;
 
+// Bounds that keep the unit's memory flat under a stream with no pause. A
+// burst that holds this many bytes without being a frame is judged (and
+// rejected) at once rather than at its end, and the rest of it is dropped
+// as it comes.
+inline constexpr std::size_t kMaxBurstBytes = 64;
+// At most this many unit frames wait to go out, and as many wait for their
+// time: a line that is never quiet holds them back while front-panel
+// changes keep coming. Once full, a new report takes the place of the
+// waiting one of the same parameter, else of the oldest.
+inline constexpr std::size_t kMaxQueuedFrames = 1024;
+
 // One row per parameter: its name (the panel's control), and the values the unit takes.
 struct UnitParam {
   int number;
@@ -97,6 +114,7 @@ struct Faults {
   double dropRate = 0.0;       // fraction of reply bytes that never leave the unit
   double corruptRate = 0.0;    // fraction of outgoing bytes with one bit flipped
   std::int64_t latencyMs = 0;  // delay of each reply byte
+  bool answerTwice = false;    // every reply byte goes out twice (a unit that echoes)
 };
 
 enum class EventKind {
@@ -154,6 +172,10 @@ class UnitSim {
   int ModelVariant() const { return variant_; }
   // True while a unit frame is out and its reply has not come.
   bool AwaitingReply() const { return awaiting_.has_value(); }
+  // Bytes of the panel kept until their burst is judged.
+  std::size_t InputHeld() const { return input_.size(); }
+  // Unit frames waiting to go out or for their time.
+  std::size_t FramesWaiting() const { return frames_.size() + timed_.size(); }
 
   // Events are kept in Events() unless a callback takes them.
   void SetEventCallback(std::function<void(const SimEvent&)> callback);
@@ -190,6 +212,7 @@ class UnitSim {
   void ScheduleSettingsChanged(const std::array<std::uint8_t, kParamCount + 1>& before,
                                std::int64_t dueMs);
   void Schedule(std::int64_t dueMs, OutFrame frame);
+  void Enqueue(OutFrame frame);
   OutFrame PresetFrame() const;
   bool LineQuiet(std::int64_t nowMs) const;
   void Emit(SimEvent event);

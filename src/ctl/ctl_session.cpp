@@ -155,6 +155,7 @@ int CtlSession::Failed() {
     case Message::SelectCom:
       return report_.Fail(kExitPort, command_, panel_.w.ComSelect.Text() + " cannot be opened");
     case Message::SaveError:
+    case Message::SaveFailedInPlace:
       break;
   }
   return report_.Fail(kExitUnit, command_, MessageText(m, false));

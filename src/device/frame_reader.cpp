@@ -10,6 +10,10 @@
 //  - A preset report that brings the panel online also locks the port list,
 //    as Connect does, when the unit reported without a Connect: a rescan
 //    would close the port under an online panel.
+//  - While the window waits for the preset report of a recall or reset,
+//    every setting the unit reports starts the wait again (a slow unit
+//    reports one setting after another first); a keep-alive does not, or a
+//    lost preset report would hold the window for as long as the unit lives.
 //  - The validity test judges only the bytes that were actually read: a
 //    read that returns fewer bytes than were counted before it is judged by
 //    what it returned, and nothing is read past the end of the buffer.
@@ -119,7 +123,11 @@ void ReadComData(Panel& p) {
     } else if (applied) {
       if (!ApplyDeviceChange(p, address, l.RxValue)) {
         l.AckReply = kReplyReject;
-      } else if (applied->number == kRecallPresetParam) {
+      } else if (applied->number != kRecallPresetParam) {
+        // A unit still reporting what its recall or reset moved is not
+        // lost: the wait for its preset report starts again.
+        if (l.ReportWaitTicks > 0) l.ReportWaitTicks = kReportWaitTicks;
+      } else {
         if (w.MenuConnect.Enabled) {
           w.MenuConnect.Enabled = false;
           w.MenuOffline.Enabled = true;

@@ -1,6 +1,8 @@
 #include "link/com_links.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 namespace orvane {
 
@@ -18,9 +21,11 @@ std::string ComLinksFolder(bool create) {
                                    : std::string(runtime) + "/orvane-ports";
   struct stat st {};
   if (lstat(folder.c_str(), &st) != 0) {
-    if (!create || mkdir(folder.c_str(), 0700) != 0 || lstat(folder.c_str(), &st) != 0) {
-      return create ? "" : folder;
-    }
+    if (!create) return folder;
+    // Another program may make it at the same moment; then that folder is
+    // the one, and it is judged below like any other.
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return "";
+    if (lstat(folder.c_str(), &st) != 0) return "";
   }
   if (!S_ISDIR(st.st_mode)) return "";
   // Under /tmp anyone could have made the folder first and planted links.
@@ -30,11 +35,54 @@ std::string ComLinksFolder(bool create) {
 
 std::string ComLinkOwnerPath(const std::string& linkPath) { return linkPath + ".owner"; }
 
-bool ComLinkOwnerGone(const std::string& linkPath) {
+std::optional<ComLinkOwner> ReadComLinkOwner(const std::string& linkPath) {
   std::ifstream in(ComLinkOwnerPath(linkPath));
-  long pid = 0;
-  if (!(in >> pid) || pid <= 0) return false;  // no owner: a link the user made
-  return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+  ComLinkOwner owner;
+  if (!(in >> owner.pid) || owner.pid <= 0) return std::nullopt;
+  in.ignore(1);
+  if (!std::getline(in, owner.target) || owner.target.empty()) return std::nullopt;
+  return owner;
+}
+
+bool WriteComLinkOwner(const std::string& linkPath, long pid, const std::string& target) {
+  const std::string path = ComLinkOwnerPath(linkPath);
+  const std::string part = path + "." + std::to_string(getpid());
+  {
+    std::ofstream out(part, std::ios::trunc);
+    out << pid << "\n" << target << "\n";
+    out.flush();
+    if (!out) {
+      unlink(part.c_str());
+      return false;
+    }
+  }
+  if (rename(part.c_str(), path.c_str()) != 0) {
+    unlink(part.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool ComLinkOwnerGone(const std::string& linkPath) {
+  const std::optional<ComLinkOwner> owner = ReadComLinkOwner(linkPath);
+  if (!owner) return false;  // no owner: a link the user made
+  char buf[4096];
+  const ssize_t n = readlink(linkPath.c_str(), buf, sizeof buf);
+  if (n < 0 || std::string(buf, static_cast<std::size_t>(n)) != owner->target) {
+    return false;  // the link was replaced: the owner file no longer speaks for it
+  }
+  return kill(static_cast<pid_t>(owner->pid), 0) != 0 && errno == ESRCH;
+}
+
+ComLinksLock::ComLinksLock(const std::string& folder)
+    : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (fd_ < 0) return;
+  while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+ComLinksLock::~ComLinksLock() {
+  if (fd_ >= 0) close(fd_);  // releases the lock
 }
 
 }  // namespace orvane

@@ -2,10 +2,13 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "link/com_links.h"
 
@@ -98,7 +101,43 @@ ComPortMap MapComPorts(std::span<const ComLinkEntry> links,
   return map;
 }
 
-std::vector<ComLinkEntry> ReadComLinks(const std::string& folder) {
+std::vector<dev_t> ConsoleDevices(const std::string& consolesFile, const std::string& activeFile) {
+  std::vector<dev_t> consoles;
+  const auto addNamed = [&consoles](const std::string& name) {
+    struct stat st {};
+    if (!name.empty() && stat(("/dev/" + name).c_str(), &st) == 0 && S_ISCHR(st.st_mode)) {
+      consoles.push_back(st.st_rdev);
+    }
+  };
+  // "ttyS0                -W- (EC  p a)    4:64"
+  std::ifstream lines(consolesFile);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string name, word, last;
+    words >> name;
+    while (words >> word) last = word;
+    unsigned major = 0, minor = 0;
+    char colon = 0;
+    std::istringstream number(last);
+    if (number >> major >> colon >> minor && colon == ':' && number.peek() == EOF) {
+      consoles.push_back(makedev(major, minor));
+    } else {
+      addNamed(name);
+    }
+  }
+  // "tty0 ttyS0"
+  std::ifstream active(activeFile);
+  for (std::string name; active >> name;) addNamed(name);
+  return consoles;
+}
+
+bool IsConsole(const std::string& path, std::span<const dev_t> consoles) {
+  struct stat st {};
+  if (consoles.empty() || stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  return std::find(consoles.begin(), consoles.end(), st.st_rdev) != consoles.end();
+}
+
+std::vector<ComLinkEntry> ReadComLinks(const std::string& folder, std::span<const dev_t> consoles) {
   std::vector<ComLinkEntry> links;
   if (folder.empty()) return links;
   const auto closeDir = [](DIR* d) { closedir(d); };
@@ -110,8 +149,10 @@ std::vector<ComLinkEntry> ReadComLinks(const std::string& folder) {
     const std::string path = folder + "/" + entry->d_name;
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
-    // A dangling link, or one whose owner died and left it, resolves to "".
-    links.push_back({number, ComLinkOwnerGone(path) ? std::string() : CanonicalPath(path)});
+    // A dangling link, one whose owner died and left it, and one to the
+    // console resolve to "".
+    const bool none = ComLinkOwnerGone(path) || IsConsole(path, consoles);
+    links.push_back({number, none ? std::string() : CanonicalPath(path)});
   }
   std::sort(links.begin(), links.end(),
             [](const auto& a, const auto& b) { return a.number < b.number; });

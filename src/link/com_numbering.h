@@ -7,9 +7,12 @@
 // Within a group devices go by name in natural order (ttyUSB2 before
 // ttyUSB10), so a number does not jump when a tenth adapter appears. A device
 // a link already names gets no second number. Numbers above 16 are never
-// given. These are the pure rules; serial/com_port_map.h applies them to the
-// machine's devices as Qt enumerates them.
+// given. The kernel's console is left out, whether a link names it or Qt
+// lists it (see ConsoleDevices). These are the pure rules; serial/com_port_map.h
+// applies them to the machine's devices as Qt enumerates them.
 #pragma once
+
+#include <sys/types.h>
 
 #include <array>
 #include <span>
@@ -39,8 +42,21 @@ using ComPortMap = std::array<std::string, kMaxComPort + 1>;
 ComPortMap MapComPorts(std::span<const ComLinkEntry> links,
                        std::span<const SerialDeviceEntry> devices);
 
-// The COMn symlinks (n 1 to 16) of a folder; other entries are ignored.
-std::vector<ComLinkEntry> ReadComLinks(const std::string& folder);
+// The devices the kernel uses as its console, by device number: those that
+// /proc/consoles lists (each line ends in major:minor) and those that
+// /sys/class/tty/console/active names (under /dev). A serial console is no
+// port for the unit: it is never listed, so never opened nor written. It is
+// known by what the kernel says, not by its name. A file that cannot be read
+// adds nothing.
+std::vector<dev_t> ConsoleDevices(const std::string& consolesFile = "/proc/consoles",
+                                  const std::string& activeFile = "/sys/class/tty/console/active");
+// Whether the device at path (links followed) is one of consoles.
+bool IsConsole(const std::string& path, std::span<const dev_t> consoles);
+
+// The COMn symlinks (n 1 to 16) of a folder; other entries are ignored. A
+// link to one of consoles reads as a link whose device is gone.
+std::vector<ComLinkEntry> ReadComLinks(const std::string& folder,
+                                       std::span<const dev_t> consoles = {});
 
 // The canonical path of a file, every symlink resolved; "" when it does not resolve.
 std::string CanonicalPath(const std::string& path);

@@ -21,6 +21,8 @@ const MessageRow kMessages[] = {
     {Message::FileError, "无效文件！！！", "Document format mistake!!!"},
     {Message::SaveError, "文件保存失败，原文件未改变！！！",
      "The file could not be saved; the old file is unchanged!!!"},
+    {Message::SaveFailedInPlace, "文件保存失败，原文件可能已不完整！！！",
+     "The file could not be saved; the old file may be incomplete!!!"},
     {Message::PortDenied, "没有权限打开串行通讯端口！\r\n请把用户加入 dialout 组后重新登录。",
      "No permission to open the Com port!\r\nAdd your user to the dialout group and log in "
      "again."},

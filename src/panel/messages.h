@@ -21,15 +21,16 @@ inline constexpr const char* kStatusOfflineEn = kStatusOfflineCaption.en;
 
 // The texts of the boxes in one language.
 enum class Message {
-  NotCom,          // no usable serial port found
-  SelectCom,       // Connect with no open port
-  Error,           // a command not acknowledged after 10 sends
-  Offline,         // the unit went silent
-  FileError,       // a parameter file failed its checks or could not be read
-  SaveError,       // a parameter file could not be written
-  PortDenied,      // the device refuses us: not in the dialout group
-  PortLost,        // the open port failed in use (adapter pulled)
-  PortOpenFailed,  // the selected port could not be opened
+  NotCom,             // no usable serial port found
+  SelectCom,          // Connect with no open port
+  Error,              // a command not acknowledged after 10 sends
+  Offline,            // the unit went silent
+  FileError,          // a parameter file failed its checks or could not be read
+  SaveError,          // a parameter file could not be written; the old one is whole
+  SaveFailedInPlace,  // a file written in place failed midway: it may be cut short
+  PortDenied,         // the device refuses us: not in the dialout group
+  PortLost,           // the open port failed in use (adapter pulled)
+  PortOpenFailed,     // the selected port could not be opened
 };
 std::string MessageText(Message m, bool chinese);
 

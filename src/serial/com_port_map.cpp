@@ -30,8 +30,12 @@ const std::vector<SerialDeviceEntry>& SerialDevices() {
 }  // namespace
 
 ComPortMap ReadComPortMap() {
-  const std::vector<ComLinkEntry> links = ReadComLinks(ComLinksFolder());
-  return MapComPorts(links, SerialDevices());
+  const std::vector<dev_t> consoles = ConsoleDevices();
+  const std::vector<ComLinkEntry> links = ReadComLinks(ComLinksFolder(), consoles);
+  std::vector<SerialDeviceEntry> devices = SerialDevices();
+  std::erase_if(devices,
+                [&](const SerialDeviceEntry& d) { return IsConsole(d.location, consoles); });
+  return MapComPorts(links, devices);
 }
 
 }  // namespace orvane

@@ -19,10 +19,15 @@ namespace {
 constexpr qint32 kBaudRate = 28800;
 // Enough reads per poll to empty a burst without letting a flood stall the tick.
 constexpr int kMaxPullsPerCall = 8;
+// The unit's port holds 1024 received bytes. Qt's own buffer has no limit by
+// default and keeps filling from the event loop of a message box opened by a
+// tick, when no tick takes the bytes: bounded, the rest waits in the system.
+constexpr qint64 kReceiveBufferBytes = 1024;
 
 }  // namespace
 
 QtSerialPort::QtSerialPort() {
+  port_.setReadBufferSize(kReceiveBufferBytes);
   QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
                    [this](QSerialPort::SerialPortError error) { OnError(error); });
 }

@@ -19,7 +19,9 @@
 // pseudo-terminal closed) is closed quietly and reported once by
 // TakeFailure(); a new Open() forgets a failure nobody took, as it belonged
 // to the port before. A full transmit queue is not a failure: the bytes wait in
-// Qt's buffer and go with the next write or Drain().
+// Qt's buffer and go with the next write or Drain(). Received bytes wait in a
+// buffer of 1024, as in the unit's own port; more stay in the system until
+// read, so a flood under an open message box costs no memory.
 #pragma once
 
 #include <QSerialPort>

@@ -78,8 +78,8 @@ class PtyPanelTest : public ::testing::Test {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
     do {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+      // Rounded up: the last part of a millisecond is waited for, not spun away.
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
       const int wait = left > 0 ? static_cast<int>(left) : 0;
       if (!line_->IsOpen() || !line_->RunOnce(wait)) {
         std::this_thread::sleep_until(end);

@@ -3,7 +3,10 @@
 #include "link/com_numbering.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,13 +141,100 @@ TEST(ReadComLinksTest, ALinkLeftByAProgramThatDiedIsNoPort) {
   if (child == 0) _exit(0);
   ASSERT_GT(child, 0);
   ASSERT_EQ(waitpid(child, nullptr, 0), child);
-  std::ofstream(dir / "COM1.owner") << child << "\n";     // died without removing its link
-  std::ofstream(dir / "COM2.owner") << getpid() << "\n";  // alive
+  // Died without removing its link; alive.
+  ASSERT_TRUE(WriteComLinkOwner((dir / "COM1").string(), child, target.string()));
+  ASSERT_TRUE(WriteComLinkOwner((dir / "COM2").string(), getpid(), target.string()));
   const std::vector<ComLinkEntry> links = ReadComLinks(dir.string());
   ASSERT_EQ(links.size(), 3u);
   EXPECT_EQ(links[0].device, "");
   EXPECT_NE(links[1].device, "");
   EXPECT_NE(links[2].device, "");  // a link the user made has no owner file
+}
+
+// The user put a link of their own where a unit's was, and the unit died:
+// its owner file names the unit's old target, so it does not hide the
+// user's link.
+TEST(ReadComLinksTest, AnOwnerFileSpeaksOnlyForTheLinkItWasWrittenFor) {
+  const testing::TempFolder folder("orvane-comlinks");
+  ASSERT_FALSE(folder.Path().empty());
+  const std::filesystem::path& dir = folder.Path();
+  const std::filesystem::path target = dir / "device";
+  std::ofstream(target).put('x');
+  std::filesystem::create_symlink(target, dir / "COM1");
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  ASSERT_TRUE(WriteComLinkOwner((dir / "COM1").string(), child, "/dev/pts/7"));
+  const std::vector<ComLinkEntry> links = ReadComLinks(dir.string());
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].device, std::filesystem::canonical(target).string());
+}
+
+// The kernel's console, as the kernel names it: by device number in
+// /proc/consoles and by name in the list of active consoles. A
+// pseudo-terminal of the test's own plays the console here.
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(dir_.empty());
+    char name[128];
+    ASSERT_EQ(openpty(&master_, &slave_, name, nullptr, nullptr), 0);
+    pts_ = name;
+    struct stat st {};
+    ASSERT_EQ(stat(pts_.c_str(), &st), 0);
+    rdev_ = st.st_rdev;
+  }
+  void TearDown() override {
+    close(master_);
+    close(slave_);
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  const testing::TempFolder folder_{"orvane-console"};
+  const std::filesystem::path& dir_ = folder_.Path();
+  int master_ = -1, slave_ = -1;
+  std::string pts_;  // /dev/pts/N
+  dev_t rdev_ = 0;
+};
+
+TEST_F(ConsoleTest, KnownByTheNumbersAndNamesTheKernelGives) {
+  const std::string pts = pts_.substr(std::string("/dev/").size());
+  const std::string consoles = Write(
+      "consoles", "ttyX9                -W- (EC  p a)    4:64\n" + pts + "  -W- (E  p )  " +
+                      std::to_string(major(rdev_)) + ":" + std::to_string(minor(rdev_)) + "\n");
+  const std::vector<dev_t> byNumber = ConsoleDevices(consoles, "/nonexistent");
+  EXPECT_EQ(byNumber, (std::vector<dev_t>{makedev(4, 64), rdev_}));
+  EXPECT_TRUE(IsConsole(pts_, byNumber));
+
+  const std::vector<dev_t> byName =
+      ConsoleDevices("/nonexistent", Write("active", "tty-gone " + pts + "\n"));
+  EXPECT_EQ(byName, (std::vector<dev_t>{rdev_}));
+  // A link to it is the console too; anything else is not.
+  std::filesystem::create_symlink(pts_, dir_ / "COM3");
+  EXPECT_TRUE(IsConsole((dir_ / "COM3").string(), byName));
+  EXPECT_FALSE(IsConsole("/dev/null", byName));
+  EXPECT_FALSE(IsConsole(consoles, byName));
+  EXPECT_TRUE(ConsoleDevices("/nonexistent", "/nonexistent").empty());
+}
+
+TEST_F(ConsoleTest, ALinkToTheConsoleIsNoPort) {
+  char name[128];
+  int otherMaster = -1, otherSlave = -1;
+  ASSERT_EQ(openpty(&otherMaster, &otherSlave, name, nullptr, nullptr), 0);
+  std::filesystem::create_directory(dir_ / "links");
+  std::filesystem::create_symlink(pts_, dir_ / "links/COM1");
+  std::filesystem::create_symlink(name, dir_ / "links/COM2");
+  const std::vector<dev_t> consoles{rdev_};
+  const std::vector<ComLinkEntry> links = ReadComLinks((dir_ / "links").string(), consoles);
+  close(otherMaster);
+  close(otherSlave);
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0].device, "");
+  EXPECT_EQ(links[1].device, name);
 }
 
 TEST(ReadComLinksTest, MissingOrUnusableFolderGivesNoLinks) {

@@ -60,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MessageBoxes, PanelsOwnMessagesExistInBothLanguages) {
-  for (Message m :
-       {Message::SaveError, Message::PortDenied, Message::PortLost, Message::PortOpenFailed}) {
+  for (Message m : {Message::SaveError, Message::SaveFailedInPlace, Message::PortDenied,
+                    Message::PortLost, Message::PortOpenFailed}) {
     EXPECT_FALSE(MessageText(m, true).empty());
     EXPECT_FALSE(MessageText(m, false).empty());
     EXPECT_NE(MessageText(m, true), MessageText(m, false));

@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <numeric>
 
@@ -27,6 +29,21 @@ namespace {
 // Bounds the waits for bytes to cross a pseudo-terminal, so that a broken
 // port fails the test rather than hanging it. Never a measure of speed.
 constexpr int kPatienceMs = 5000;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVANE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANE_ASAN 1
+#endif
+#endif
+
+long RssKiB() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 struct Pty {
   int master = -1;
@@ -270,6 +287,54 @@ TEST_F(QtSerialPortTest, EventLoopBetweenPollsLosesNothingAndReportsFailureOnce)
   EXPECT_EQ(port.InBufferCount(), 0);
   EXPECT_TRUE(port.TakeFailure());
   EXPECT_FALSE(port.TakeFailure());
+}
+
+// A message box opened from a tick runs an event loop in which Qt keeps
+// reading the port while no tick takes the bytes, and the line keeps
+// delivering. The port holds at most the 1024 bytes of the unit's receive
+// buffer; the rest waits in the system (on a pseudo-terminal it holds up
+// the sender), so memory stays flat however long the box is up. Then every
+// byte still comes, in order.
+TEST_F(QtSerialPortTest, HoldsAtMost1024BytesWhileAnEventLoopRunsUnderAFlood) {
+  Pty& pty = AddPty(15);
+  QtSerialPort port;
+  ASSERT_EQ(port.Open(15), OpenResult::Ok);
+  ASSERT_EQ(fcntl(pty.master, F_SETFL, fcntl(pty.master, F_GETFL) | O_NONBLOCK), 0);
+  std::vector<std::uint8_t> chunk(65536);
+  std::iota(chunk.begin(), chunk.end(), 0);  // wraps every 256 bytes
+  const long rssBefore = RssKiB();
+  std::size_t written = 0;
+  QElapsedTimer clock;
+  clock.start();
+  // At most 1 GiB or about two seconds of the loop.
+  while (written < (std::size_t{1} << 30) && clock.elapsed() < 2000) {
+    const ssize_t n = write(pty.master, chunk.data() + written % 256, chunk.size() - 256);
+    if (n > 0) written += static_cast<std::size_t>(n);
+    QCoreApplication::processEvents();
+    if (n <= 0) usleep(200);
+  }
+  const long grownKiB = RssKiB() - rssBefore;
+  const int waiting = port.InBufferCount();
+  EXPECT_LE(waiting, 1024) << written << " bytes written";
+#ifndef ORVANE_ASAN
+  EXPECT_LT(grownKiB, 4096) << written << " bytes written";
+#endif
+
+  // Nothing is lost: the ticks take it all in 1024-byte reads.
+  std::size_t got = 0;
+  bool inOrder = true;
+  for (int idle = 0; got < written && idle < kPatienceMs; ++idle) {
+    const std::vector<std::uint8_t> bytes = port.Input();
+    if (bytes.empty()) {
+      usleep(1000);
+      continue;
+    }
+    idle = 0;
+    EXPECT_LE(bytes.size(), 1024u);
+    for (std::uint8_t b : bytes) inOrder = inOrder && b == static_cast<std::uint8_t>(got++);
+  }
+  EXPECT_EQ(got, written);
+  EXPECT_TRUE(inOrder);
 }
 
 TEST_F(QtSerialPortTest, WriteToClosedFarEndFailsThePortOnce) {

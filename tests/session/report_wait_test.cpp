@@ -1,7 +1,8 @@
 // A recall or a reset holds the window until the unit reports its preset.
 // When that report is lost on the line while the unit's keep-alives hold
 // the watchdog off, the window is given back 600 ticks after the command
-// ended, and the panel stays online.
+// ended or after the last setting the unit reported, whichever is later,
+// and the panel stays online.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,6 +18,8 @@ struct Waiting {
   const char* name;
   std::function<void(Panel&)> start;
 };
+
+void PrintTo(const Waiting& w, std::ostream* os) { *os << w.name; }
 
 class ReportWait : public ::testing::TestWithParam<Waiting> {};
 
@@ -39,6 +42,40 @@ TEST_P(ReportWait, GivesTheWindowBackWhenThePresetReportIsLost) {
   }
   EXPECT_FALSE(r.p.w.Window.Enabled) << "given back early";
   r.Tick();
+  EXPECT_TRUE(r.p.w.Window.Enabled);
+  EXPECT_TRUE(r.p.Online());
+}
+
+// A slow unit reports the settings a recall or reset moved one by one; each
+// report starts the wait again, so the window is not given back while the
+// unit is still at it. Keep-alives do not: they come for as long as the
+// unit is connected.
+TEST_P(ReportWait, EverySettingReportedStartsTheWaitAgain) {
+  PanelRig r;
+  r.GoOnline();
+  GetParam().start(r.p);
+  r.Ack();
+  r.Tick();
+  ASSERT_FALSE(r.p.link.CommandInFlight());
+  int last = r.ticks;
+  for (const std::uint8_t echoDelay : {100, 120, 140}) {
+    while (r.ticks < last + kReportWaitTicks - 100) {
+      if (r.ticks % 100 == 50) r.port.Receive(FrameOf(39, 0));  // keep-alives
+      r.Tick();
+    }
+    r.port.Receive(FrameOf(2, echoDelay));
+    r.Tick(3);
+    ASSERT_EQ(r.p.w.EchoDelayDisplay.Caption, std::to_string(echoDelay));
+    last = r.ticks;
+    EXPECT_FALSE(r.p.w.Window.Enabled) << "given back while the unit still reports";
+  }
+  // The preset report never comes: the wait runs out after the last setting.
+  while (r.ticks < last + kReportWaitTicks - 5) {
+    if (r.ticks % 100 == 50) r.port.Receive(FrameOf(39, 0));
+    r.Tick();
+  }
+  EXPECT_FALSE(r.p.w.Window.Enabled) << "given back early";
+  r.Tick(10);
   EXPECT_TRUE(r.p.w.Window.Enabled);
   EXPECT_TRUE(r.p.Online());
 }

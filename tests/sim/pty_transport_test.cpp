@@ -9,11 +9,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,14 @@ using Bytes = std::vector<std::uint8_t>;
 bool Exists(const std::string& path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0;
+}
+
+// The id of a process that has ended.
+pid_t DeadPid() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
 }
 
 class PtyTransportTest : public ::testing::Test {
@@ -104,8 +114,11 @@ TEST_F(PtyTransportTest, NumbersTakenAreSkippedOrRefusedAndStaleLinksReused) {
   EXPECT_NE(error.find("COM 1 is taken"), std::string::npos) << error;
   EXPECT_FALSE(third.IsOpen());
 
-  // Left behind by a unit that was killed: its device is gone.
-  ASSERT_EQ(symlink("/dev/pts/does-not-exist", (ports_ + "/COM5").c_str()), 0);
+  // Left behind by a unit that was killed: its device is gone, and so is
+  // the process its owner file names.
+  const std::string stale = ports_ + "/COM5";
+  ASSERT_EQ(symlink("/dev/pts/does-not-exist", stale.c_str()), 0);
+  ASSERT_TRUE(WriteComLinkOwner(stale, DeadPid(), "/dev/pts/does-not-exist"));
   ASSERT_TRUE(third.Open(5, error)) << error;
   EXPECT_EQ(std::filesystem::read_symlink(ports_ + "/COM5").string(), third.DevicePath());
 
@@ -123,13 +136,9 @@ TEST_F(PtyTransportTest, ALinkWhoseOwnerDiedIsStale) {
   std::string error;
   ASSERT_TRUE(live.Open(0, error)) << error;
   EXPECT_FALSE(ComLinkOwnerGone(live.LinkPath()));  // we are alive
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  ASSERT_GT(child, 0);
-  ASSERT_EQ(waitpid(child, nullptr, 0), child);
   const std::string shell = ports_ + "/COM7";
   ASSERT_EQ(symlink("/dev/tty", shell.c_str()), 0);  // a device that exists
-  std::ofstream(ComLinkOwnerPath(shell)) << child << "\n";
+  ASSERT_TRUE(WriteComLinkOwner(shell, DeadPid(), "/dev/tty"));
   EXPECT_TRUE(ComLinkOwnerGone(shell));
   ASSERT_TRUE(next.Open(7, error)) << error;
   EXPECT_EQ(std::filesystem::read_symlink(shell).string(), next.DevicePath());
@@ -149,6 +158,106 @@ TEST_F(PtyTransportTest, CloseLeavesAForeignLinkAlone) {
   const std::string path = line.LinkPath();
   line.Close();
   EXPECT_TRUE(Exists(path));
+}
+
+// A link of the user's own at a COM number is never taken nor removed, nor
+// hidden by an owner file left beside it: not when the user puts it in the
+// place of a running unit's link, not when that unit ends, not when the
+// next unit asks for the number, and not when its device is missing.
+TEST_F(PtyTransportTest, AUsersLinkIsNeverTakenHiddenOrRemoved) {
+  UnitSim a, b, c;
+  PtyTransport first(a), second(b), third(c);
+  std::string error;
+  ASSERT_TRUE(first.Open(1, error)) << error;
+  const std::string com1 = first.LinkPath();
+  const std::string owner = ComLinkOwnerPath(com1);
+  // ln -sfn /dev/ttyUSB0 COM1 while the unit runs (the adapter unplugged).
+  const std::string mine = "/dev/ttyUSB-not-plugged-in";
+  ASSERT_EQ(symlink(mine.c_str(), (com1 + ".new").c_str()), 0);
+  ASSERT_EQ(rename((com1 + ".new").c_str(), com1.c_str()), 0);
+  EXPECT_FALSE(ComLinkOwnerGone(com1));
+  first.Close();
+  EXPECT_EQ(std::filesystem::read_symlink(com1).string(), mine);
+  EXPECT_FALSE(Exists(owner)) << "the owner file outlived its unit";
+
+  EXPECT_FALSE(second.Open(1, error));
+  EXPECT_NE(error.find("COM 1 is taken"), std::string::npos) << error;
+  EXPECT_EQ(std::filesystem::read_symlink(com1).string(), mine);
+
+  // A leftover owner file of a unit that died does not speak for the
+  // user's link either.
+  ASSERT_TRUE(WriteComLinkOwner(com1, DeadPid(), "/dev/pts/999"));
+  EXPECT_FALSE(ComLinkOwnerGone(com1));
+  EXPECT_FALSE(third.Open(1, error));
+  ASSERT_TRUE(third.Open(0, error)) << error;
+  EXPECT_EQ(third.ComNumber(), 2);
+  third.Close();
+  EXPECT_EQ(std::filesystem::read_symlink(com1).string(), mine);
+}
+
+// Sixteen units started at the same moment, each asking for the first free
+// number, over a folder of links left by units that were killed: every one
+// registers, each under its own number, and none loses its link to another.
+// A few rounds, as the race it guards against is a matter of luck.
+TEST_F(PtyTransportTest, ManyUnitsStartedTogetherEachRegisterTheirOwnNumber) {
+  ASSERT_FALSE(ComLinksFolder(true).empty());
+  const pid_t dead = DeadPid();
+  std::vector<int> expected(kMaxComPort);
+  std::iota(expected.begin(), expected.end(), 1);
+  for (int round = 0; round < 5; ++round) {
+    for (int n = 1; n <= kMaxComPort; ++n) {
+      const std::string path = ports_ + "/COM" + std::to_string(n);
+      ASSERT_EQ(symlink("/dev/pts/gone", path.c_str()), 0);
+      ASSERT_TRUE(WriteComLinkOwner(path, dead, "/dev/pts/gone"));
+    }
+    // Children wait at the gate, say when they have tried, and stay
+    // registered until every one of them has.
+    int gate[2], tried[2], done[2];
+    ASSERT_EQ(pipe(gate), 0);
+    ASSERT_EQ(pipe(tried), 0);
+    ASSERT_EQ(pipe(done), 0);
+    std::vector<pid_t> units;
+    for (int k = 0; k < kMaxComPort; ++k) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        close(gate[1]);
+        close(done[1]);
+        char byte = 0;
+        (void)!read(gate[0], &byte, 1);
+        UnitSim unit;
+        PtyTransport line(unit);
+        std::string why;
+        const bool opened = line.Open(0, why);
+        (void)!write(tried[1], &byte, 1);
+        if (!opened) _exit(100);
+        (void)!read(done[0], &byte, 1);
+        const bool mine =
+            std::filesystem::read_symlink(line.LinkPath()).string() == line.DevicePath();
+        const int com = line.ComNumber();
+        line.Close();
+        _exit(mine ? com : 101);
+      }
+      units.push_back(pid);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    close(tried[1]);
+    char byte;
+    for (int k = 0; k < kMaxComPort && read(tried[0], &byte, 1) == 1; ++k) {
+    }
+    close(tried[0]);
+    close(done[0]);
+    close(done[1]);
+    std::vector<int> numbers;
+    for (const pid_t pid : units) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      numbers.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    ASSERT_EQ(numbers, expected) << "round " << round
+                                 << "; 100: not registered, 101: its link was taken";
+  }
 }
 
 TEST_F(PtyTransportTest, PanelMayCloseAndReopenThePort) {

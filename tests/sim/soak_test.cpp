@@ -9,7 +9,8 @@
 //  - the online flag consistent (Mute, LoadFile, the Offline and Connect items);
 //  - no command in flight for more than 650 ticks;
 //  - the window disabled only while a recall, reset or upload waits, and
-//    never idle and disabled for longer than the unit takes to report;
+//    never idle and disabled for longer than the unit takes to report
+//    (counted from the command or the last setting reported);
 //  - the buffers bounded and the memory of the process flat.
 // At the end the faults stop and every slider must still reach the unit.
 //
@@ -56,7 +57,8 @@ namespace {
 constexpr std::int64_t kTickMs = 10;
 constexpr int kMaxInFlightTicks = 650;
 // A disabled window with no command in flight waits for the unit's preset
-// report, and gives up after kReportWaitTicks.
+// report, and gives up kReportWaitTicks after the command or the last
+// setting the unit reported.
 constexpr int kMaxHeldIdleTicks = kReportWaitTicks;
 constexpr std::size_t kMaxBufferBytes = 256;
 constexpr long kMaxRssGrowthKiB = 1024;
@@ -276,7 +278,9 @@ class Soak {
       heldIdle_ = 0;
     } else {
       if (waiting_ == Wait::None) return Fail("window disabled with nothing to wait for");
-      heldIdle_ = l.CommandInFlight() ? 0 : heldIdle_ + 1;
+      // The wait starts again at every setting the unit reports meanwhile.
+      const bool restarted = l.ReportWaitTicks > lastReportWait_;
+      heldIdle_ = l.CommandInFlight() || restarted ? 0 : heldIdle_ + 1;
       f_.maxHeldIdle = std::max<long>(f_.maxHeldIdle, heldIdle_);
       if (heldIdle_ > kMaxHeldIdleTicks) {
         return Fail("window held for " + std::to_string(heldIdle_) +
@@ -288,6 +292,7 @@ class Soak {
       }
     }
 
+    lastReportWait_ = l.ReportWaitTicks;
     if (l.RxBuffer.capacity() > kMaxBufferBytes || port_.MostWaiting > kMaxBufferBytes) {
       return Fail("receive buffers grew");
     }
@@ -308,6 +313,7 @@ class Soak {
   int inFlight_ = 0;
   long framesSeen_ = 0;
   int heldIdle_ = 0;
+  int lastReportWait_ = 0;
 };
 
 TEST(Soak, PanelStaysSoundThroughFaultsAndKeepsReachingTheUnit) {

@@ -357,6 +357,44 @@ TEST_F(UnitSimTest, RandomChangesStayInTheUnitsRange) {
   }
 }
 
+// A panel (or a line gone mad) that sends without ever pausing for the
+// 5 ms that end a burst, while the unit's front panel keeps changing: the
+// unit rejects the stream once it is plainly no frame, holds a bounded part
+// of it and a bounded queue of reports, and talks normally once it stops.
+TEST_F(UnitSimTest, StreamWithNoPauseIsHeldInBoundedMemory) {
+  unit.SetEventCallback([](const SimEvent&) {});
+  Connect();
+  std::size_t mostHeld = 0, mostWaiting = 0;
+  int naks = 0;
+  for (int ms = 0; ms < 60000; ++ms) {
+    ++now;
+    unit.Feed(Bytes{0x12, 0x34, 0x56}, now);
+    if (ms % 10 == 0) unit.RandomFrontPanelChange();
+    for (std::uint8_t b : unit.Poll(now)) naks += b == kNak ? 1 : 0;
+    mostHeld = std::max(mostHeld, unit.InputHeld());
+    mostWaiting = std::max(mostWaiting, unit.FramesWaiting());
+  }
+  EXPECT_LE(mostHeld, kMaxBurstBytes);
+  EXPECT_LE(mostWaiting, kMaxQueuedFrames);
+  EXPECT_GE(naks, 1);
+  EXPECT_LE(naks, 1) << "one stream, one rejection";
+
+  Advance(20);
+  EXPECT_EQ(Command(2, 70), kAckByte);
+  EXPECT_EQ(unit.Value(2), 70);
+  // The reports held back go out, each with the unit's newest value.
+  const std::vector<Bytes> frames = RunPanel(60000);
+  ASSERT_FALSE(frames.empty());
+  std::array<int, kParamCount + 1> last{};
+  for (const Bytes& f : frames) last[f[1] + 1] = f[2];
+  for (int n = 3; n <= 37; ++n) {
+    if (last[n] != 0) {
+      EXPECT_EQ(last[n], unit.Value(n)) << ParamLabel(n);
+    }
+  }
+  EXPECT_EQ(unit.FramesWaiting(), 0u);
+}
+
 // --- Faults --------------------------------------------------------------------------------
 
 TEST_F(UnitSimTest, SilentUnitAnswersNothingAndAppliesNothing) {
@@ -383,6 +421,13 @@ TEST_F(UnitSimTest, RejectingUnitAppliesNothingButKeepsTheLinkAlive) {
 TEST_F(UnitSimTest, DroppedReplyStillAppliesTheCommand) {
   unit.SetFaults({.dropRate = 1.0});
   EXPECT_TRUE(Command(2, 70).empty());
+  EXPECT_EQ(unit.Value(2), 70);
+}
+
+TEST_F(UnitSimTest, UnitThatAnswersTwiceSendsEveryReplyByteTwice) {
+  unit.SetFaults({.answerTwice = true});
+  EXPECT_EQ(Command(2, 70), (Bytes{kAck, kAck}));
+  EXPECT_EQ(Send(Bytes{0xAA, 0x01, 0x46, 0x0F}), (Bytes{kNak, kNak}));
   EXPECT_EQ(unit.Value(2), 70);
 }
 
