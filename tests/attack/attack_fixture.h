@@ -37,14 +37,7 @@
 
 #include "integration/pty_panel_fixture.h"
 #include "link/com_links.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ORVANE_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORVANE_ASAN 1
-#endif
-#endif
+#include "support/process_stats.h"
 
 namespace orvane::attack {
 

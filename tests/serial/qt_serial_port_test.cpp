@@ -21,6 +21,7 @@
 
 #include "link/com_links.h"
 #include "serial/line_settings_probe.h"
+#include "support/process_stats.h"
 #include "support/temp_folder.h"
 
 namespace orvane {
@@ -29,21 +30,6 @@ namespace {
 // Bounds the waits for bytes to cross a pseudo-terminal, so that a broken
 // port fails the test rather than hanging it. Never a measure of speed.
 constexpr int kPatienceMs = 5000;
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ORVANE_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORVANE_ASAN 1
-#endif
-#endif
-
-long RssKiB() {
-  std::ifstream statm("/proc/self/statm");
-  long size = 0, resident = 0;
-  statm >> size >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 struct Pty {
   int master = -1;
@@ -302,7 +288,7 @@ TEST_F(QtSerialPortTest, HoldsAtMost1024BytesWhileAnEventLoopRunsUnderAFlood) {
   ASSERT_EQ(fcntl(pty.master, F_SETFL, fcntl(pty.master, F_GETFL) | O_NONBLOCK), 0);
   std::vector<std::uint8_t> chunk(65536);
   std::iota(chunk.begin(), chunk.end(), 0);  // wraps every 256 bytes
-  const long rssBefore = RssKiB();
+  const long rssBefore = testing::RssKiB();
   std::size_t written = 0;
   QElapsedTimer clock;
   clock.start();
@@ -313,7 +299,7 @@ TEST_F(QtSerialPortTest, HoldsAtMost1024BytesWhileAnEventLoopRunsUnderAFlood) {
     QCoreApplication::processEvents();
     if (n <= 0) usleep(200);
   }
-  const long grownKiB = RssKiB() - rssBefore;
+  const long grownKiB = testing::RssKiB() - rssBefore;
   const int waiting = port.InBufferCount();
   EXPECT_LE(waiting, 1024) << written << " bytes written";
 #ifndef ORVANE_ASAN

@@ -40,16 +40,9 @@
 #include "session/session.h"
 #include "sim_port.h"
 #include "support/fake_prompts.h"
+#include "support/process_stats.h"
 #include "support/temp_folder.h"
 #include "unit_sim.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ORVANE_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORVANE_ASAN 1
-#endif
-#endif
 
 namespace orvane::testing {
 namespace {
@@ -66,13 +59,6 @@ constexpr long kMaxRssGrowthKiB = 1024;
 long EnvOr(const char* name, long fallback) {
   const char* v = std::getenv(name);
   return v != nullptr && *v != '\0' ? std::strtol(v, nullptr, 10) : fallback;
-}
-
-long RssKiB() {
-  std::ifstream statm("/proc/self/statm");
-  long size = 0, resident = 0;
-  statm >> size >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 struct Figures {
