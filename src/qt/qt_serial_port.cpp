@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -17,7 +18,7 @@ namespace orvane {
 namespace {
 
 constexpr qint32 kBaudRate = 28800;
-// Enough reads per poll to empty a burst without letting a flood stall the tick.
+// Enough reads per call to empty a burst without letting a flood stall the tick.
 constexpr int kMaxPullsPerCall = 8;
 
 }  // namespace
@@ -107,8 +108,18 @@ bool QtSerialPort::Usable() {
   return port_.isOpen();
 }
 
+// Inside the event loop Qt's read notifier has already moved every byte the
+// system received into the port's buffer (and seen a hang-up as a read
+// error), so the receive count costs no system call: the program's tick
+// reads what Qt read. A caller that ticks with no event loop running (the
+// tests, the benchmarks' hand-run ticks) has the notifier's work done here.
 void QtSerialPort::PullInput() {
+  if (QThread::currentThread()->loopLevel() == 0) ReadWithoutEventLoop();
+}
+
+void QtSerialPort::ReadWithoutEventLoop() {
   for (int pull = 0; pull < kMaxPullsPerCall && !dead_; ++pull) {
+    // Qt's own wait takes a hang-up without input for a timeout.
     pollfd probe{static_cast<int>(port_.handle()), POLLIN, 0};
     if (poll(&probe, 1, 0) <= 0) return;
     if ((probe.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {

@@ -1,9 +1,11 @@
 // The panel's serial port on a real device, through QSerialPort. A COM number
 // is mapped to its device afresh on every open (see com_port_map.h).
 //
-// The panel polls the port from its 10 ms tick and may run with no event loop
-// between calls (the tests do), so the receive count itself pulls whatever the
-// system has received, and a write is handed to the system at once. Neither
+// The panel polls the port from its tick. In the program the tick runs inside
+// the event loop, where Qt's read notifier has already read what arrived: the
+// receive count is Qt's buffer, with no system call. A caller with no event
+// loop running between calls (the tests do) gets the count pulled from the
+// system by the call itself. A write is handed to the system at once. Nothing
 // ever blocks.
 //
 // Open errors: no device behind the number, or the device gone, is
@@ -50,8 +52,10 @@ class QtSerialPort : public SerialPort {
  private:
   void OnError(QSerialPort::SerialPortError error);
   bool LineDead() const;
-  // Moves what the system has received into Qt's buffer.
+  // Moves what the system has received into Qt's buffer where no event loop
+  // does it.
   void PullInput();
+  void ReadWithoutEventLoop();
   // Closes a port that an error has marked dead; true when the port is open.
   bool Usable();
 

@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <numeric>
@@ -283,6 +285,34 @@ TEST_F(QtSerialPortTest, EventLoopBetweenPollsLosesNothingAndReportsFailureOnce)
   EXPECT_EQ(port.InBufferCount(), 0);
   EXPECT_TRUE(port.TakeFailure());
   EXPECT_FALSE(port.TakeFailure());
+}
+
+// In the program the tick runs inside the event loop: the count is what Qt's
+// read notifier has taken in, and the tick itself reads nothing from the
+// system (no call of its own per tick).
+TEST_F(QtSerialPortTest, InsideTheEventLoopTheCountIsWhatQtHasRead) {
+  Pty& pty = AddPty(15);
+  QtSerialPort port;
+  ASSERT_EQ(port.Open(15), OpenResult::Ok);
+  int inTheSameCall = -1;
+  int afterTheLoopRan = -1;
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, [&] {
+    WriteMaster(pty, {0xAA, 0x05, 0x20});
+    for (int waited = 0; SystemInputQueue(pty) < 3 && waited < kPatienceMs; ++waited) usleep(1000);
+    inTheSameCall = port.InBufferCount();
+    auto* poll = new QTimer(&loop);
+    QObject::connect(poll, &QTimer::timeout, &loop, [&] {
+      afterTheLoopRan = port.InBufferCount();
+      if (afterTheLoopRan == 3) loop.quit();
+    });
+    poll->start(1);
+  });
+  QTimer::singleShot(kPatienceMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(inTheSameCall, 0) << "the bytes were still the system's";
+  EXPECT_EQ(afterTheLoopRan, 3);
+  EXPECT_EQ(port.Input(), (std::vector<std::uint8_t>{0xAA, 0x05, 0x20}));
 }
 
 TEST_F(QtSerialPortTest, WriteToClosedFarEndFailsThePortOnce) {
