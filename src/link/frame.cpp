@@ -17,6 +17,7 @@ void SendComFrame(Panel& p) {
   p.port.ClearOutput();
   p.port.ClearInput();
   p.port.Output(l.TxFrame);
+  l.ShortTicksLeft = kShortTicksAfterSend;
 }
 
 void StartCommand(Panel& p, std::uint8_t param, std::uint8_t value, std::int16_t wait) {

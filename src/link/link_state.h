@@ -29,6 +29,10 @@ struct LinkState {
   // unit's preset report that gives the window back; 0: no such wait.
   std::int16_t ReportWaitTicks = 0;
   std::uint8_t ModelVariant = 0;  // 1, 2 or 3
+  // Ticks still to come at the short period after a frame went out, so that
+  // the acknowledgement is read as soon as it can be; 0 once a reply is read.
+  // Only the timer's period follows it: no count of the link depends on it.
+  std::uint8_t ShortTicksLeft = 0;
 
   // While a message box opened by the tick is up, the timer keeps firing;
   // those ticks do nothing, so a loss or failure is reported once.

@@ -759,7 +759,7 @@ void PanelWindow::Tick() {
 }
 
 void PanelWindow::PaceTimer() {
-  const int interval = TickIsIdle(panel_) ? kIdleTickMs : kTickMs;
+  const int interval = TickPeriodMs(panel_);
   if (runTimer_.interval() != interval) runTimer_.setInterval(interval);
 }
 

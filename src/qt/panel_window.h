@@ -22,6 +22,14 @@
 //    The first tick that sees bytes, and every user event that starts
 //    something, bring the 10 ms back; no wait of the link is ever counted on
 //    the slow ticks. Bytes reaching an idle panel are seen up to 40 ms later.
+//  - After a frame goes out the next ticks come every 2 ms, until the reply
+//    is read or five such ticks have passed (10 ms, for adapters that hand
+//    the reply over late), then every 10 ms again; an upload step waiting
+//    for its tick also gets the 2 ms. The counts stay counts of ticks: an
+//    unanswered wait of 50 ticks lasts 460 ms, ten sends fail after about
+//    4.6 s, an upload takes about 26 short ticks. TickPeriodMs in the core
+//    has the rule and every duration it gives. The timer alone starts ticks;
+//    an event only changes the period of the next one.
 //  - A held spin arrow repeats every RepeatDelayMs (100 ms) after the usual
 //    first pause of a held button (300 ms), so one click never counts twice.
 #pragma once
@@ -31,6 +39,7 @@
 #include <memory>
 #include <vector>
 
+#include "link/commands.h"
 #include "ui/panel.h"
 
 class QAction;
@@ -48,9 +57,10 @@ class PanelWindow : public QMainWindow {
   void Sync();
   // One tick of RunTimer: the panel's tick, then Sync.
   void Tick();
-  // RunTimer's period, and its period while the tick is idle.
-  static constexpr int kTickMs = 10;
-  static constexpr int kIdleTickMs = 50;
+  // RunTimer's periods (TickPeriodMs).
+  static constexpr int kTickMs = orvane::kTickMs;
+  static constexpr int kIdleTickMs = orvane::kIdleTickMs;
+  static constexpr int kShortTickMs = orvane::kShortTickMs;
   // Starts RunTimer (10 ms, precise).
   void StartTimer();
   QTimer& RunTimer() { return runTimer_; }

@@ -26,6 +26,7 @@
 
 #include "gui/window_fixture.h"
 #include "link/commands.h"
+#include "link/frame.h"
 #include "qt/panel_look.h"
 #include "qt/panel_widgets.h"
 #include "support/fake_port.h"
@@ -324,8 +325,9 @@ TEST_F(PanelWindowTest, RunTimerTicksEveryTenMillisecondsPrecisely) {
   EXPECT_FALSE(window->RunTimer().isActive()) << "main() starts it once the window shows";
 }
 
-// An idle panel ticks every 50 ms; bytes at the port and a command started by
-// a menu click bring the 10 ms back at once.
+// An idle panel ticks every 50 ms; bytes at the port bring the 10 ms back at
+// once, and a command started by a menu click the short ticks that wait for
+// its reply, then the 10 ms.
 TEST_F(PanelWindowTest, RunTimerSlowsWhileTheTickIsIdleOnly) {
   window->Tick();
   EXPECT_EQ(window->RunTimer().interval(), 50);
@@ -336,6 +338,8 @@ TEST_F(PanelWindowTest, RunTimerSlowsWhileTheTickIsIdleOnly) {
   window->Tick();
   EXPECT_EQ(window->RunTimer().interval(), 50) << "the frame has been read";
   window->ActionOf(panel.w.MenuConnect)->trigger();
+  EXPECT_EQ(window->RunTimer().interval(), 2) << "the connect frame went out";
+  for (int i = 0; i < kShortTicksAfterSend; ++i) window->Tick();
   EXPECT_EQ(window->RunTimer().interval(), 10);
 }
 
