@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-asan bench package clean
+.PHONY: all deps build run test test-asan bench package format format-check clean
 
 all: build
 
@@ -38,6 +38,13 @@ bench: deps
 
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# Every C++ file of the tree as .clang-format wants it: format-check changes nothing.
+format:
+	git ls-files -co --exclude-standard '*.h' '*.cpp' | xargs clang-format -i
+
+format-check: deps
+	git ls-files -co --exclude-standard '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz

@@ -3,9 +3,9 @@
 // parameter row.
 #include <benchmark/benchmark.h>
 
-#include "link/commands.h"
 #include "link/frame.h"
 #include "params/param_table.h"
+#include "session/session.h"
 #include "support/panel_rig.h"
 
 namespace orvane {

@@ -37,11 +37,11 @@
 
 #include "files/param_file.h"
 #include "files/param_file_format.h"
-#include "link/commands.h"
 #include "link/frame.h"
 #include "params/param_table.h"
 #include "pty_transport.h"
-#include "qt/qt_serial_port.h"
+#include "serial/qt_serial_port.h"
+#include "session/session.h"
 #include "support/fake_prompts.h"
 #include "unit_sim.h"
 

@@ -6,10 +6,10 @@
 
 #include <QApplication>
 
-#include "link/commands.h"
-#include "qt/com_port_map.h"
-#include "qt/panel_window.h"
+#include "serial/com_port_map.h"
+#include "session/session.h"
 #include "support/panel_rig.h"
+#include "window/panel_window.h"
 
 namespace orvane {
 namespace {

@@ -7,7 +7,7 @@ set -euo pipefail
 build=${1:-build}
 cd "$(dirname "$0")/.."
 cmake -S . -B "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target test_gui
-QT_QPA_PLATFORM=offscreen ORVANE_WRITE_GRABS=1 "$build/tests/test_gui" \
+cmake --build "$build" -j "$(nproc)" --target test_window
+QT_QPA_PLATFORM=offscreen ORVANE_WRITE_GRABS=1 "$build/tests/test_window" \
   --gtest_filter='VariantsAndLanguages/GrabTest.*:PanelWindowTest.DisabledWindowLooksDisabledWhileItWaits:PanelWindowTest.PicturesAndTextAreSharpAtTwiceThePixelDensity'
 ls -l docs/window-*.png

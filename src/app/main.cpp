@@ -8,10 +8,10 @@
 #include <QSocketNotifier>
 #include <csignal>
 
-#include "link/commands.h"
-#include "qt/panel_window.h"
-#include "qt/qt_prompts.h"
-#include "qt/qt_serial_port.h"
+#include "serial/qt_serial_port.h"
+#include "session/session.h"
+#include "window/panel_window.h"
+#include "window/qt_prompts.h"
 
 namespace {
 

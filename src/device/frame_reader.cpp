@@ -16,9 +16,9 @@
 #include "device/frame_reader.h"
 
 #include "link/frame.h"
+#include "model/selector.h"
+#include "panel/messages.h"
 #include "params/param_table.h"
-#include "ui/messages.h"
-#include "ui/selector.h"
 
 namespace orvane {
 namespace {

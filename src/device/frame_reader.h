@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "ui/panel.h"
+#include "panel/panel.h"
 
 namespace orvane {
 

@@ -12,10 +12,10 @@
 
 #include "files/param_file_format.h"
 #include "link/frame.h"
+#include "model/leading_number.h"
+#include "panel/messages.h"
+#include "params/offline.h"
 #include "params/param_table.h"
-#include "ui/leading_number.h"
-#include "ui/messages.h"
-#include "ui/offline.h"
 
 namespace orvane {
 namespace {

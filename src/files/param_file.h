@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <span>
 
-#include "ui/panel.h"
+#include "panel/panel.h"
 
 namespace orvane {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "model/leading_number.h"
+#include "model/selector.h"
 #include "params/param_table.h"
-#include "ui/leading_number.h"
-#include "ui/selector.h"
 
 namespace orvane {
 namespace {

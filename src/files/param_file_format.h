@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/main_window.h"
+#include "model/window_model.h"
 
 namespace orvane {
 

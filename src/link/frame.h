@@ -6,7 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "ui/panel.h"
+#include "link/link_state.h"
+#include "link/serial_port.h"
 
 namespace orvane {
 
@@ -47,14 +48,14 @@ bool IsValidFrame(const std::uint8_t* bytes, std::size_t count);
 // lowers TxRetries unless 0, sets AckWaitTicks to 50 when 0, clears the
 // transmit then the receive buffer, writes the four bytes. The next ticks
 // then come at the short period.
-void SendComFrame(Panel& p);
+void SendComFrame(LinkState& l, SerialPort& port);
 
 // Starts a command: TxParam, TxValue, SendComFrame, then the wait and the
 // budget. A command in flight is replaced without a word.
-void StartCommand(Panel& p, std::uint8_t param, std::uint8_t value,
+void StartCommand(LinkState& l, SerialPort& port, std::uint8_t param, std::uint8_t value,
                   std::int16_t wait = kAckWaitTicks);
 
 // The sign-off frame (parameter 1, value 0): sent, not awaited.
-void SendSignOff(Panel& p);
+void SendSignOff(LinkState& l, SerialPort& port);
 
 }  // namespace orvane

@@ -1,9 +1,9 @@
 #include "params/handlers.h"
 
 #include "link/frame.h"
+#include "model/leading_number.h"
+#include "model/selector.h"
 #include "params/param_table.h"
-#include "ui/leading_number.h"
-#include "ui/selector.h"
 
 namespace orvane {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "ui/panel.h"
+#include "panel/panel.h"
 
 namespace orvane {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "ui/selector.h"
+#include "model/selector.h"
 
 namespace orvane {
 namespace {

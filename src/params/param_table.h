@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "ui/main_window.h"
+#include "model/window_model.h"
 
 namespace orvane {
 

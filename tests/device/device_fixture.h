@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "device/frame_reader.h"
-#include "link/commands.h"
+#include "panel/panel.h"
+#include "session/session.h"
 #include "support/control_snapshot.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
-#include "ui/panel.h"
 
 namespace orvane {
 

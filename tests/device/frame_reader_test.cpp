@@ -9,7 +9,7 @@
 #include <ostream>
 
 #include "device/device_fixture.h"
-#include "ui/messages.h"
+#include "panel/messages.h"
 
 namespace orvane {
 namespace {
@@ -73,8 +73,7 @@ const FrameCase kFrameCases[] = {
     {"PresetConnects",
      {0xAA, 0x25, 0x02, 0x2E},
      kAccept,
-     {"RunMode(2)", "MenuConnect", "MenuOffline", "Mute", "StatusDisplay", "LoadFile",
-      "ComSelect"},
+     {"RunMode(2)", "MenuConnect", "MenuOffline", "Mute", "StatusDisplay", "LoadFile", "ComSelect"},
      [](const Panel& p) {
        EXPECT_EQ(p.w.RunMode[2].BackColor, kRed);
        EXPECT_FALSE(p.w.MenuConnect.Enabled);

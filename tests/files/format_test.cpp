@@ -9,8 +9,8 @@
 
 #include "files/param_file_format.h"
 #include "files_fixture.h"
+#include "model/selector.h"
 #include "params/param_table.h"
-#include "ui/selector.h"
 
 namespace orvane::testing {
 namespace {
@@ -83,7 +83,9 @@ class LineValues : public ::testing::TestWithParam<ValueCase> {};
 TEST_P(LineValues, ComeFromPositionsFourToSix) {
   const std::optional<std::uint8_t> v = LineFileValue(GetParam().line);
   ASSERT_EQ(v.has_value(), GetParam().value.has_value());
-  if (v) EXPECT_EQ(*v, *GetParam().value);
+  if (v) {
+    EXPECT_EQ(*v, *GetParam().value);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

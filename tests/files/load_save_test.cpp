@@ -13,11 +13,11 @@
 
 #include "files/param_file_format.h"
 #include "files_fixture.h"
+#include "model/selector.h"
+#include "panel/language.h"
+#include "panel/messages.h"
+#include "params/offline.h"
 #include "params/param_table.h"
-#include "ui/language.h"
-#include "ui/messages.h"
-#include "ui/offline.h"
-#include "ui/selector.h"
 
 namespace orvane::testing {
 namespace {

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "files_fixture.h"
-#include "ui/language.h"
-#include "ui/messages.h"
+#include "panel/language.h"
+#include "panel/messages.h"
 
 namespace orvane::testing {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "files/param_file_format.h"
 #include "files_fixture.h"
-#include "ui/messages.h"
+#include "panel/messages.h"
 
 namespace orvane::testing {
 namespace {

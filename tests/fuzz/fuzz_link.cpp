@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "link/commands.h"
 #include "params/param_table.h"
+#include "session/session.h"
 #include "support/control_snapshot.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"

@@ -22,8 +22,8 @@
 
 #include "files/param_file.h"
 #include "files/param_file_format.h"
+#include "panel/messages.h"
 #include "support/panel_rig.h"
-#include "ui/messages.h"
 
 using namespace orvane;
 

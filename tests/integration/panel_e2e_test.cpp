@@ -1,8 +1,8 @@
 // The panel end to end: its core and the real serial port on a pseudo-terminal,
 // the simulated unit at the far end. Connecting, changes in both directions,
 // reset, presets, and the upload of a loaded parameter file.
+#include "model/selector.h"
 #include "pty_panel_fixture.h"
-#include "ui/selector.h"
 
 namespace orvane::e2e {
 

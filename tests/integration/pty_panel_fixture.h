@@ -28,13 +28,13 @@
 #include <vector>
 
 #include "files/param_file_format.h"
-#include "link/commands.h"
+#include "panel/messages.h"
+#include "panel/panel.h"
 #include "params/param_table.h"
 #include "pty_transport.h"
-#include "qt/qt_serial_port.h"
+#include "serial/qt_serial_port.h"
+#include "session/session.h"
 #include "support/fake_prompts.h"
-#include "ui/messages.h"
-#include "ui/panel.h"
 #include "unit_sim.h"
 
 namespace orvane::e2e {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_port.h"
-#include "support/fake_prompts.h"
 
 namespace orvane {
 namespace {
@@ -35,49 +34,48 @@ INSTANTIATE_TEST_SUITE_P(Examples, FrameBytes,
 class SendComFrameTest : public ::testing::Test {
  protected:
   testing::FakePort port;
-  testing::FakePrompts prompts;
-  Panel p{port, prompts};
+  LinkState link;
   void SetUp() override { ASSERT_EQ(port.Open(1), OpenResult::Ok); }
 };
 
 TEST_F(SendComFrameTest, ClearsTransmitThenReceiveThenWrites) {
   port.Receive({0x11, 0x22});
   port.ClearRecords();
-  p.link.TxParam = 16;
-  p.link.TxValue = 7;
-  SendComFrame(p);
+  link.TxParam = 16;
+  link.TxValue = 7;
+  SendComFrame(link, port);
   EXPECT_EQ(port.Log, (std::vector<std::string>{"clear-out", "clear-in", "write"}));
   EXPECT_TRUE(port.Rx.empty());  // what the unit sent unread is thrown away
   EXPECT_EQ(port.Writes.back(), (Bytes{0xAA, 0x0F, 0x07, 0x3F}));
 }
 
 TEST_F(SendComFrameTest, BudgetAndWait) {
-  p.link.TxParam = 2;
-  SendComFrame(p);
-  EXPECT_EQ(p.link.TxRetries, 0);  // a budget of 0 stays 0
-  EXPECT_EQ(p.link.AckWaitTicks, 50);
-  p.link.AckWaitTicks = 7;
-  p.link.TxRetries = 3;
-  SendComFrame(p);
-  EXPECT_EQ(p.link.AckWaitTicks, 7);  // a wait that is not 0 is kept
-  EXPECT_EQ(p.link.TxRetries, 2);
+  link.TxParam = 2;
+  SendComFrame(link, port);
+  EXPECT_EQ(link.TxRetries, 0);  // a budget of 0 stays 0
+  EXPECT_EQ(link.AckWaitTicks, 50);
+  link.AckWaitTicks = 7;
+  link.TxRetries = 3;
+  SendComFrame(link, port);
+  EXPECT_EQ(link.AckWaitTicks, 7);  // a wait that is not 0 is kept
+  EXPECT_EQ(link.TxRetries, 2);
 }
 
 TEST_F(SendComFrameTest, StartingACommandSetsWaitAndBudgetAfterTheSend) {
-  StartCommand(p, 38, 2);
-  EXPECT_EQ(p.link.TxRetries, 10);
-  EXPECT_EQ(p.link.AckWaitTicks, 50);
-  StartCommand(p, 1, 11, 200);
-  EXPECT_EQ(p.link.TxParam, 1);
-  EXPECT_EQ(p.link.AckWaitTicks, 200);
+  StartCommand(link, port, 38, 2);
+  EXPECT_EQ(link.TxRetries, 10);
+  EXPECT_EQ(link.AckWaitTicks, 50);
+  StartCommand(link, port, 1, 11, 200);
+  EXPECT_EQ(link.TxParam, 1);
+  EXPECT_EQ(link.AckWaitTicks, 200);
   EXPECT_EQ(port.Frames().size(), 2u);
 }
 
 TEST_F(SendComFrameTest, AClosedPortWritesNothing) {
   port.Close();
-  StartCommand(p, 16, 3);
+  StartCommand(link, port, 16, 3);
   EXPECT_TRUE(port.Writes.empty());
-  EXPECT_EQ(p.link.TxParam, 16);  // the command is in flight all the same
+  EXPECT_EQ(link.TxParam, 16);  // the command is in flight all the same
 }
 
 TEST(FrameValidity, RejectsShortHeaderlessAndBadSums) {

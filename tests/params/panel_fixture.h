@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "link/commands.h"
 #include "link/frame.h"
+#include "panel/panel.h"
+#include "session/session.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
 #include "support/panel_rig.h"  // Bytes, FrameOf
-#include "ui/panel.h"
 
 namespace orvane::testing {
 

@@ -4,8 +4,8 @@
 
 #include <ostream>
 
-#include "ui/leading_number.h"
-#include "ui/selector.h"
+#include "model/leading_number.h"
+#include "model/selector.h"
 
 namespace orvane {
 namespace {

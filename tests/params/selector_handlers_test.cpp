@@ -5,9 +5,9 @@
 #include <ostream>
 #include <span>
 
+#include "model/selector.h"
 #include "params/panel_fixture.h"
 #include "params/param_table.h"
-#include "ui/selector.h"
 
 namespace orvane::testing {
 namespace {

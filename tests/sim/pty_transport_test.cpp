@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "link/com_links.h"
-
 #include "unit_sim.h"
 
 namespace orvane::sim {

@@ -33,12 +33,12 @@
 #include <string>
 
 #include "files/param_file.h"
-#include "link/commands.h"
 #include "link/frame.h"
+#include "panel/panel.h"
 #include "params/param_table.h"
+#include "session/session.h"
 #include "sim_port.h"
 #include "support/fake_prompts.h"
-#include "ui/panel.h"
 #include "unit_sim.h"
 
 #if defined(__SANITIZE_ADDRESS__)

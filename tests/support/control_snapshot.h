@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "ui/main_window.h"
+#include "model/window_model.h"
 
 namespace orvane {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/prompts.h"
+#include "panel/prompts.h"
 
 namespace orvane::testing {
 

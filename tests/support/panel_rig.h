@@ -8,11 +8,11 @@
 #include <map>
 #include <vector>
 
-#include "link/commands.h"
 #include "link/frame.h"
+#include "panel/panel.h"
+#include "session/session.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
-#include "ui/panel.h"
 
 namespace orvane::testing {
 

@@ -1,0 +1,121 @@
+#include "link/com_numbering.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "link/com_links.h"
+
+namespace orvane {
+namespace {
+
+bool IsUsbAdapter(const std::string& location) {
+  const std::string name = location.substr(location.rfind('/') + 1);
+  return name.starts_with("ttyUSB") || name.starts_with("ttyACM");
+}
+
+// Runs of digits compare as numbers, the rest as bytes.
+bool NaturalLess(const std::string& a, const std::string& b) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  while (i < a.size() && j < b.size()) {
+    if (isDigit(a[i]) && isDigit(b[j])) {
+      std::size_t ei = i;
+      std::size_t ej = j;
+      while (ei < a.size() && isDigit(a[ei])) ++ei;
+      while (ej < b.size() && isDigit(b[ej])) ++ej;
+      std::string da = a.substr(i, ei - i);
+      std::string db = b.substr(j, ej - j);
+      da.erase(0, std::min(da.find_first_not_of('0'), da.size()));
+      db.erase(0, std::min(db.find_first_not_of('0'), db.size()));
+      if (da.size() != db.size()) return da.size() < db.size();
+      if (da != db) return da < db;
+      i = ei;
+      j = ej;
+    } else {
+      if (a[i] != b[j]) return a[i] < b[j];
+      ++i;
+      ++j;
+    }
+  }
+  if ((a.size() - i) != (b.size() - j)) return a.size() - i < b.size() - j;
+  return a < b;  // equal but for leading zeros: any fixed order will do
+}
+
+// "COM7" -> 7; 0 for anything else, "COM07" included.
+int ComNumberOfName(const std::string& name) {
+  if (name.size() < 4 || name.size() > 5 || !name.starts_with("COM") || name[3] == '0') return 0;
+  int n = 0;
+  for (std::size_t k = 3; k < name.size(); ++k) {
+    if (name[k] < '0' || name[k] > '9') return 0;
+    n = n * 10 + (name[k] - '0');
+  }
+  return n <= kMaxComPort ? n : 0;
+}
+
+}  // namespace
+
+std::string CanonicalPath(const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
+  return resolved ? std::string(resolved.get()) : std::string();
+}
+
+ComPortMap MapComPorts(std::span<const ComLinkEntry> links,
+                       std::span<const SerialDeviceEntry> devices) {
+  ComPortMap map;
+  std::array<bool, kMaxComPort + 1> taken{};
+  std::vector<std::string> named;  // canonical paths that already have a number
+  for (const ComLinkEntry& link : links) {
+    if (link.number < 1 || link.number > kMaxComPort || taken[link.number]) continue;
+    taken[link.number] = true;
+    map[link.number] = link.device;
+    if (!link.device.empty()) named.push_back(link.device);
+  }
+
+  std::vector<SerialDeviceEntry> order(devices.begin(), devices.end());
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+    const bool usbA = IsUsbAdapter(a.location);
+    const bool usbB = IsUsbAdapter(b.location);
+    if (usbA != usbB) return usbA;
+    return NaturalLess(a.location.substr(a.location.rfind('/') + 1),
+                       b.location.substr(b.location.rfind('/') + 1));
+  });
+
+  int next = 1;
+  for (const SerialDeviceEntry& device : order) {
+    const std::string& id = device.canonical.empty() ? device.location : device.canonical;
+    if (std::find(named.begin(), named.end(), id) != named.end()) continue;
+    while (next <= kMaxComPort && taken[next]) ++next;
+    if (next > kMaxComPort) break;
+    taken[next] = true;
+    map[next] = device.location;
+    named.push_back(id);
+  }
+  return map;
+}
+
+std::vector<ComLinkEntry> ReadComLinks(const std::string& folder) {
+  std::vector<ComLinkEntry> links;
+  if (folder.empty()) return links;
+  const auto closeDir = [](DIR* d) { closedir(d); };
+  std::unique_ptr<DIR, decltype(closeDir)> dir(opendir(folder.c_str()), closeDir);
+  if (!dir) return links;
+  while (const dirent* entry = readdir(dir.get())) {
+    const int number = ComNumberOfName(entry->d_name);
+    if (number == 0) continue;
+    const std::string path = folder + "/" + entry->d_name;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
+    // A dangling link, or one whose owner died and left it, resolves to "".
+    links.push_back({number, ComLinkOwnerGone(path) ? std::string() : CanonicalPath(path)});
+  }
+  std::sort(links.begin(), links.end(),
+            [](const auto& a, const auto& b) { return a.number < b.number; });
+  return links;
+}
+
+}  // namespace orvane

@@ -1,0 +1,48 @@
+// Which device each COM number 1 to 16 stands for on Linux. A link COMn in
+// the links folder fixes number n (a link whose device is gone keeps its
+// number as a port that does not exist, so a vanished simulated unit never
+// hands its number to some other device). The serial devices Qt enumerates
+// then take the free numbers from 1 up: USB adapters (ttyUSB*, ttyACM*)
+// first, as those are what a user plugs in for the unit, then the others.
+// Within a group devices go by name in natural order (ttyUSB2 before
+// ttyUSB10), so a number does not jump when a tenth adapter appears. A device
+// a link already names gets no second number. Numbers above 16 are never
+// given. These are the pure rules; serial/com_port_map.h applies them to the
+// machine's devices as Qt enumerates them.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "link/com_links.h"
+
+namespace orvane {
+
+// One COMn link of the links folder.
+struct ComLinkEntry {
+  int number = 0;      // n of COMn
+  std::string device;  // canonical path of the target; empty when the link dangles
+};
+
+// One serial device as Qt enumerates it.
+struct SerialDeviceEntry {
+  std::string location;   // the system location, e.g. /dev/ttyUSB0
+  std::string canonical;  // the same with every symlink resolved
+};
+
+// Index n holds the device of COM n; index 0 is unused; "" means no port.
+using ComPortMap = std::array<std::string, kMaxComPort + 1>;
+
+// The rule above, on given entries; touches nothing outside.
+ComPortMap MapComPorts(std::span<const ComLinkEntry> links,
+                       std::span<const SerialDeviceEntry> devices);
+
+// The COMn symlinks (n 1 to 16) of a folder; other entries are ignored.
+std::vector<ComLinkEntry> ReadComLinks(const std::string& folder);
+
+// The canonical path of a file, every symlink resolved; "" when it does not resolve.
+std::string CanonicalPath(const std::string& path);
+
+}  // namespace orvane

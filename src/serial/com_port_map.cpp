@@ -1,0 +1,37 @@
+#include "serial/com_port_map.h"
+
+#include <QElapsedTimer>
+#include <QSerialPortInfo>
+
+namespace orvane {
+namespace {
+
+// Qt's enumeration walks every tty the system has (over 10 ms where there are
+// a few hundred), and the port scan asks for the map twice for each of the 16
+// numbers: once to open, once for the entry's tooltip. One enumeration serves
+// every call within this span, so a scan pays for it once; an adapter plugged
+// in meanwhile shows at the next look after it. The links are read every time.
+constexpr qint64 kEnumerationReuseMs = 500;
+
+const std::vector<SerialDeviceEntry>& SerialDevices() {
+  static std::vector<SerialDeviceEntry> devices;
+  static QElapsedTimer age;
+  if (!age.isValid() || age.elapsed() > kEnumerationReuseMs) {
+    devices.clear();
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+      const std::string location = info.systemLocation().toStdString();
+      devices.push_back({location, CanonicalPath(location)});
+    }
+    age.start();
+  }
+  return devices;
+}
+
+}  // namespace
+
+ComPortMap ReadComPortMap() {
+  const std::vector<ComLinkEntry> links = ReadComLinks(ComLinksFolder());
+  return MapComPorts(links, SerialDevices());
+}
+
+}  // namespace orvane

@@ -1,0 +1,50 @@
+// Connect, Offline, Reset, Exit and the closing of the window. Exit and
+// closing wait a moment (at most kSignOffDrainMs) for the sign-off frame to
+// leave the port, so that the unit hears it before the program ends.
+#include "link/frame.h"
+#include "panel/messages.h"
+#include "params/offline.h"
+#include "session/session.h"
+
+namespace orvane {
+namespace {
+
+inline constexpr int kSignOffDrainMs = 250;
+
+void SignOffAndEnd(Panel& p) {
+  if (p.port.IsOpen()) {
+    SendSignOff(p);
+    p.port.Drain(kSignOffDrainMs);
+  }
+  p.prompts.EndProgram();
+}
+
+}  // namespace
+
+void MenuConnectClick(Panel& p) {
+  if (!p.port.IsOpen()) {
+    DisplaySelectCom(p);
+    return;
+  }
+  if (p.Online()) return;
+  p.w.ComSelect.Enabled = false;
+  StartCommand(p, 1, p.link.ModelVariant);
+}
+
+void MenuOfflineClick(Panel& p) {
+  SendSignOff(p);
+  OffLineStatus(p);
+}
+
+void MenuResetClick(Panel& p) {
+  if (!p.Online()) return;
+  StartCommand(p, 1, kResetUnit, kResetAckWaitTicks);
+  p.w.Window.Enabled = false;
+  p.link.ReportWaitTicks = kReportWaitTicks;
+}
+
+void MenuExitClick(Panel& p) { SignOffAndEnd(p); }
+
+void WindowUnload(Panel& p) { SignOffAndEnd(p); }
+
+}  // namespace orvane

@@ -1,0 +1,63 @@
+// The port list. Ports COM 1 to COM 16 that can be opened are listed as
+// "COM n"; each entry's tooltip names the device behind it. A port that
+// does not exist or that another program holds is left out; a port that
+// fails to open for any other reason is listed all the same, so that
+// selecting it tells the user why (a permission failure names the dialout
+// group).
+//
+// Opening the port of a selected entry can fail after the scan (another
+// program took it, the user may not open it): the user is told, and the
+// port stays closed, so that Connect asks for a valid port.
+#include <string>
+
+#include "link/com_links.h"
+#include "model/leading_number.h"
+#include "panel/messages.h"
+#include "session/session.h"
+
+namespace orvane {
+
+void ScanComPort(Panel& p) {
+  ComboBox& list = p.w.ComSelect;
+  list.Clear();
+  for (int n = 1; n <= kMaxComPort; ++n) {
+    if (p.port.IsOpen()) p.port.Close();
+    const OpenResult r = p.port.Open(n);
+    const bool usable = r != OpenResult::NoSuchPort && r != OpenResult::PortInUse;
+    if (usable) list.AddItem("COM " + std::to_string(n), p.port.DeviceOf(n));
+  }
+  if (p.port.IsOpen()) p.port.Close();
+}
+
+void ComSelectClick(Panel& p) {
+  if (p.port.IsOpen()) p.port.Close();
+  std::string text = p.w.ComSelect.Text();
+  text.replace(0, text.size() < 4 ? text.size() : 4, "0000");
+  const long n = LeadingWholeNumber(text);
+  if (n < 1 || n > kMaxComPort) return;
+  const OpenResult r = p.port.Open(static_cast<int>(n));
+  if (r == OpenResult::Ok) return;
+  if (p.port.IsOpen()) p.port.Close();
+  DisplayMessage(p,
+                 r == OpenResult::PermissionDenied ? Message::PortDenied : Message::PortOpenFailed);
+}
+
+void ComSelectDropDown(Panel& p) {
+  ComboBox& list = p.w.ComSelect;
+  const std::string shown = list.Text();
+  ScanComPort(p);
+  if (list.Entries().empty()) {
+    DisplayNotCom(p);
+    return;
+  }
+  int chosen = 0;
+  for (std::size_t i = 0; i < list.Entries().size(); ++i) {
+    if (list.Entries()[i].Text == shown) {
+      chosen = static_cast<int>(i);
+      break;
+    }
+  }
+  list.Select(chosen);
+}
+
+}  // namespace orvane

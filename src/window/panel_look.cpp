@@ -1,0 +1,163 @@
+#include "window/panel_look.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <cmath>
+
+#include "model/window_model.h"
+
+namespace orvane {
+
+QColor ToQColor(Color c, const QPalette& palette) {
+  if (!IsSystemColor(c)) return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+  switch (c) {
+    case kButtonFace:
+      return palette.color(QPalette::Button);
+    case kHighlightText:
+      return palette.color(QPalette::HighlightedText);
+    case kMenuText: {
+      // The menu-text colour is the ground of the value labels, whose green,
+      // white and red digits need a dark ground: on a dark desktop, where
+      // that colour is light, they fall back to black to stay readable.
+      const QColor text = palette.color(QPalette::WindowText);
+      return text.lightness() < 128 ? text : QColor(Qt::black);
+    }
+    case kWindowText:
+    default:
+      return palette.color(QPalette::WindowText);
+  }
+}
+
+// Rounded to the nearest pixel, halves away from zero, in integers: every
+// sync of the window converts each control's place, and the division of
+// doubles with lround() was a third of an idle sync.
+int TwipsToPixels(int twips) {
+  const int half = kTwipsPerPixel / 2;
+  return twips >= 0 ? (twips + half) / kTwipsPerPixel : -((-twips + half) / kTwipsPerPixel);
+}
+
+QRect PixelRect(const Control& c) {
+  return QRect(TwipsToPixels(c.Left), TwipsToPixels(c.Top), TwipsToPixels(c.Width),
+               TwipsToPixels(c.Height));
+}
+
+const QStringList& SongFamilies() {
+  static const QStringList families = {QStringLiteral("宋体"),
+                                       QStringLiteral("SimSun"),
+                                       QStringLiteral("NSimSun"),
+                                       QStringLiteral("Noto Serif CJK SC"),
+                                       QStringLiteral("Noto Serif SC"),
+                                       QStringLiteral("Source Han Serif SC"),
+                                       QStringLiteral("AR PL UMing CN"),
+                                       QStringLiteral("AR PL UMing TW"),
+                                       QStringLiteral("AR PL SungtiL GB"),
+                                       QStringLiteral("serif")};
+  return families;
+}
+
+QFont PanelFont(const Font& f) {
+  QFont font;
+  font.setFamilies(SongFamilies());
+  font.setStyleHint(QFont::Serif);
+  const double points = f.points > 0 ? f.points : 9.0;
+  font.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
+  font.setBold(f.bold);
+  return font;
+}
+
+void DrawPicture(QPainter& painter, QPoint topLeft, Picture pic) {
+  if (pic == Picture::None) return;
+  painter.save();
+  painter.translate(topLeft);
+  const QColor ground = pic == Picture::PitchPG ? QColor(0, 255, 0) : QColor(236, 233, 216);
+  painter.fillRect(QRect(0, 0, kPitchPictureWidth, kPitchPictureHeight), ground);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::FlatCap));
+  // The natural sign: two stems, offset, joined by two bars rising to the right.
+  painter.drawLine(QPointF(19.5, 1.0), QPointF(19.5, 17.0));
+  painter.drawLine(QPointF(26.5, 5.0), QPointF(26.5, 21.0));
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::black);
+  for (double y : {8.5, 14.0}) {
+    const QPointF bar[] = {{19.5, y}, {26.5, y - 2.0}, {26.5, y + 0.8}, {19.5, y + 2.8}};
+    painter.drawPolygon(bar, 4);
+  }
+  painter.restore();
+}
+
+void DrawLogo(QPainter& painter, const QRect& area) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient ground(area.topLeft(), area.bottomLeft());
+  ground.setColorAt(0, QColor(0, 150, 150));
+  ground.setColorAt(1, QColor(0, 80, 80));
+  QPainterPath frame;
+  frame.addRoundedRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+  painter.fillPath(frame, ground);
+  painter.setPen(QPen(QColor(0, 60, 60), 1));
+  painter.drawPath(frame);
+
+  // A little level meter on the left, then the name.
+  const int barW = 4, gap = 2;
+  const int heights[] = {10, 18, 26, 16, 22};
+  int x = area.left() + 10;
+  for (int h : heights) {
+    const QRect bar(x, area.center().y() + 13 - h, barW, h);
+    painter.fillRect(bar, h > 20 ? QColor(255, 0, 0) : QColor(0, 255, 0));
+    x += barW + gap;
+  }
+  QFont font;
+  font.setFamilies(SongFamilies());
+  font.setPixelSize(area.height() * 2 / 3);
+  font.setBold(true);
+  font.setItalic(true);
+  font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+  painter.setFont(font);
+  const QRect text(x + 8, area.top(), area.right() - x - 12, area.height());
+  painter.setPen(QColor(0, 40, 40));
+  painter.drawText(text.translated(1, 1), Qt::AlignVCenter | Qt::AlignLeft,
+                   QStringLiteral("Orvane"));
+  painter.setPen(Qt::white);
+  painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Orvane"));
+  painter.restore();
+}
+
+namespace {
+
+QPixmap IconPixmap(int size) {
+  QPixmap pix(size, size);
+  pix.fill(Qt::transparent);
+  QPainter p(&pix);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(size / 64.0, size / 64.0);
+  QPainterPath tile;
+  tile.addRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
+  p.fillPath(tile, QColor(0, 128, 128));
+  p.setPen(QPen(Qt::white, 3));
+  p.drawPath(tile);
+  // Three faders with their knobs at different heights.
+  const struct {
+    double x, knob;
+    QColor color;
+  } faders[] = {{18, 40, QColor(0, 255, 0)}, {32, 22, QColor(255, 0, 0)}, {46, 32, Qt::white}};
+  for (const auto& f : faders) {
+    p.setPen(QPen(QColor(0, 40, 40), 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(f.x, 12), QPointF(f.x, 52));
+    p.setPen(QPen(Qt::black, 1.5));
+    p.setBrush(f.color);
+    p.drawRoundedRect(QRectF(f.x - 6, f.knob - 4, 12, 8), 2, 2);
+  }
+  return pix;
+}
+
+}  // namespace
+
+QIcon PanelIcon() {
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(IconPixmap(size));
+  return icon;
+}
+
+}  // namespace orvane

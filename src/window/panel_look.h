@@ -1,0 +1,54 @@
+// How the panel model's looks become Qt's: its colours (RGB values and the
+// system colours, which follow the desktop's palette), its Song typeface,
+// its twips, and the pictures the program draws for itself (the pitch-centre
+// signs, the picture of Image1, the window icon).
+//
+// Decisions:
+//  - Font sizes are set in pixels (points at 96 dpi), not in points: the
+//    window is laid out in fixed logical pixels, so text must keep the same
+//    size against it whatever font resolution the desktop claims. High-dpi
+//    scaling still multiplies both.
+//  - The typeface is picked by family name from a list of Song (Ming) faces,
+//    the window's own "宋体" first.
+//  - Every picture is painted at paint time in logical coordinates, so it
+//    stays sharp at any device pixel ratio.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QPalette>
+#include <QRect>
+
+#include "model/controls.h"
+
+class QPainter;
+
+namespace orvane {
+
+// The Qt colour of a model colour; system colours are taken from `palette`.
+QColor ToQColor(Color c, const QPalette& palette);
+
+// Twips to logical pixels (15 twips a pixel at 96 dpi), to the nearest pixel.
+int TwipsToPixels(int twips);
+// The place of a control from its Left, Top, Width and Height.
+QRect PixelRect(const Control& c);
+
+// The Song face at the model's size; points 0 is the toolkit's default, 9.
+QFont PanelFont(const Font& f);
+// The family names tried, in order.
+const QStringList& SongFamilies();
+
+// The image list's pictures are 46 x 22 pixels.
+inline constexpr int kPitchPictureWidth = 46;
+inline constexpr int kPitchPictureHeight = 22;
+// Draws a picture of the image list with its top-left corner at `topLeft`.
+void DrawPicture(QPainter& painter, QPoint topLeft, Picture pic);
+
+// The picture of Image1: the product name, lettered.
+void DrawLogo(QPainter& painter, const QRect& area);
+
+// The window icon, drawn at the usual icon sizes.
+QIcon PanelIcon();
+
+}  // namespace orvane

@@ -1,0 +1,402 @@
+// The real serial port on pseudo-terminals registered as COM links in a
+// private links folder: bytes both ways, the line settings the far end sees,
+// open errors, a far end that goes away, and a closed port.
+#include "serial/qt_serial_port.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <numeric>
+
+#include "link/com_links.h"
+#include "serial/line_settings_probe.h"
+
+namespace orvane {
+namespace {
+
+// Bounds the waits for bytes to cross a pseudo-terminal, so that a broken
+// port fails the test rather than hanging it. Never a measure of speed.
+constexpr int kPatienceMs = 5000;
+
+struct Pty {
+  int master = -1;
+  int slave = -1;  // kept open to read the line settings and the input queue
+  std::string path;
+};
+
+class QtSerialPortTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (QCoreApplication::instance() == nullptr) {
+      static int argc = 1;
+      static char name[] = "test_qt";
+      static char* argv[] = {name, nullptr};
+      static QCoreApplication app(argc, argv);
+    }
+  }
+
+  void SetUp() override {
+    char pattern[] = "/tmp/orvane-qtport-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    runtime_ = pattern;
+    setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+    links_ = ComLinksFolder(true);
+    ASSERT_FALSE(links_.empty());
+  }
+
+  void TearDown() override {
+    for (Pty& pty : ptys_) {
+      if (pty.master >= 0) close(pty.master);
+      if (pty.slave >= 0) close(pty.slave);
+    }
+    std::filesystem::remove_all(runtime_);
+  }
+
+  // A pseudo-terminal registered as COM n.
+  Pty& AddPty(int comPort) {
+    Pty pty;
+    char name[128];
+    EXPECT_EQ(openpty(&pty.master, &pty.slave, name, nullptr, nullptr), 0);
+    pty.path = name;
+    Link(comPort, pty.path);
+    ptys_.push_back(pty);
+    return ptys_.back();
+  }
+
+  void Link(int comPort, const std::string& target) {
+    std::filesystem::create_symlink(target, links_ + "/COM" + std::to_string(comPort));
+  }
+
+  static void CloseMaster(Pty& pty) {
+    close(pty.master);
+    pty.master = -1;
+  }
+
+  // Reads from the master until `count` bytes came or the patience ran out.
+  static std::vector<std::uint8_t> ReadMaster(Pty& pty, std::size_t count) {
+    std::vector<std::uint8_t> got;
+    std::uint8_t buffer[4096];
+    for (int waited = 0; got.size() < count && waited < kPatienceMs; waited += 10) {
+      pollfd probe{pty.master, POLLIN, 0};
+      if (poll(&probe, 1, 10) <= 0) continue;
+      const ssize_t n = read(pty.master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      got.insert(got.end(), buffer, buffer + n);
+    }
+    return got;
+  }
+
+  // True when nothing at all comes out of the master within a short while.
+  static bool MasterSilent(Pty& pty) {
+    pollfd probe{pty.master, POLLIN, 0};
+    return poll(&probe, 1, 50) == 0;
+  }
+
+  static void WriteMaster(Pty& pty, const std::vector<std::uint8_t>& bytes) {
+    ASSERT_EQ(write(pty.master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // Polls the port as the tick does until `count` bytes are waiting.
+  static int WaitForCount(QtSerialPort& port, int count) {
+    int waiting = 0;
+    for (int waited = 0; waited < kPatienceMs; ++waited) {
+      waiting = port.InBufferCount();
+      if (waiting >= count) break;
+      usleep(1000);
+    }
+    return waiting;
+  }
+
+  static int SystemInputQueue(const Pty& pty) {
+    int queued = 0;
+    ioctl(pty.slave, FIONREAD, &queued);
+    return queued;
+  }
+
+  // Runs `open` as a user other than the owner of the test's ptys where the
+  // tests run as root (root passes every permission and exclusivity check);
+  // otherwise runs it here. Gives the result of the open.
+  OpenResult AsOtherUser(const std::function<OpenResult()>& open) {
+    if (geteuid() != 0) return open();
+    chmod(runtime_.c_str(), 0755);
+    chmod(links_.c_str(), 0755);
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return OpenResult::OtherError;
+    const pid_t child = fork();
+    if (child == 0) {
+      close(pipeFds[0]);
+      int result = -1;
+      if (setgid(65534) == 0 && setuid(65534) == 0) result = static_cast<int>(open());
+      (void)!write(pipeFds[1], &result, sizeof result);
+      _exit(0);
+    }
+    close(pipeFds[1]);
+    int result = -1;
+    const bool got = read(pipeFds[0], &result, sizeof result) == sizeof result;
+    close(pipeFds[0]);
+    waitpid(child, nullptr, 0);
+    return got ? static_cast<OpenResult>(result) : OpenResult::OtherError;
+  }
+
+  std::string runtime_;
+  std::string links_;
+  std::vector<Pty> ptys_;
+};
+
+TEST_F(QtSerialPortTest, OutputArrivesExactlyOnTheFarEnd) {
+  Pty& pty = AddPty(3);
+  QtSerialPort port;
+  ASSERT_EQ(port.Open(3), OpenResult::Ok);
+  EXPECT_TRUE(port.IsOpen());
+
+  // Bytes a terminal in cooked mode would eat or rewrite: LF, CR, XON, XOFF, ^C, DEL.
+  const std::vector<std::uint8_t> frame = {0xAA, 0x0A, 0x0D, 0x11, 0x13, 0x03, 0x7F, 0x00};
+  port.Output(frame);
+  EXPECT_EQ(ReadMaster(pty, frame.size()), frame);
+  EXPECT_TRUE(MasterSilent(pty));
+}
+
+TEST_F(QtSerialPortTest, ReceivedBytesAreCountedAndReadInOrder) {
+  Pty& pty = AddPty(2);
+  QtSerialPort port;
+  ASSERT_EQ(port.Open(2), OpenResult::Ok);
+  EXPECT_EQ(port.InBufferCount(), 0);
+
+  std::vector<std::uint8_t> all(256);
+  std::iota(all.begin(), all.end(), 0);
+  WriteMaster(pty, all);
+  EXPECT_EQ(WaitForCount(port, 256), 256);
+  EXPECT_EQ(port.Input(), all);
+  EXPECT_EQ(port.InBufferCount(), 0);
+  EXPECT_TRUE(port.Input().empty());
+
+  WriteMaster(pty, {0x55});
+  EXPECT_EQ(WaitForCount(port, 1), 1);
+  EXPECT_EQ(port.Input(), std::vector<std::uint8_t>{0x55});
+}
+
+TEST_F(QtSerialPortTest, FarEndSeesTheLineSettings) {
+  Pty& pty = AddPty(4);
+  QtSerialPort port;
+  ASSERT_EQ(port.Open(4), OpenResult::Ok);
+
+  testing::LineSettings line;
+  ASSERT_TRUE(testing::ReadLineSettings(pty.slave, &line));
+  EXPECT_EQ(line.inputSpeed, 28800u);
+  EXPECT_EQ(line.outputSpeed, 28800u);
+  EXPECT_TRUE(line.customRate);
+  EXPECT_TRUE(line.eightBits);
+  EXPECT_FALSE(line.parity);
+  EXPECT_FALSE(line.twoStopBits);
+  EXPECT_FALSE(line.hardwareFlow);
+  EXPECT_TRUE(line.raw);
+}
+
+TEST_F(QtSerialPortTest, NoDeviceBehindTheNumberIsNoSuchPort) {
+  AddPty(1);
+  Link(2, runtime_ + "/gone");  // as a simulated unit that ended leaves it
+
+  QtSerialPort port;
+  for (int comPort : {2, 16, 0, 17, -1}) {
+    EXPECT_EQ(port.Open(comPort), OpenResult::NoSuchPort) << "COM " << comPort;
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(port.DeviceOf(comPort), "") << "COM " << comPort;
+  }
+  EXPECT_EQ(port.DeviceOf(1), ptys_[0].path);
+}
+
+TEST_F(QtSerialPortTest, PortHeldByAnotherPortIsInUse) {
+  Pty& pty = AddPty(6);
+  QtSerialPort holder;
+  ASSERT_EQ(holder.Open(6), OpenResult::Ok);
+
+  QtSerialPort second;
+  EXPECT_EQ(second.Open(6), OpenResult::PortInUse);
+  EXPECT_FALSE(second.IsOpen());
+
+  // The holder is untouched, and the port is free again once it lets go.
+  holder.Output(std::vector<std::uint8_t>{0xAA});
+  EXPECT_EQ(ReadMaster(pty, 1), std::vector<std::uint8_t>{0xAA});
+  holder.Close();
+  EXPECT_EQ(second.Open(6), OpenResult::Ok);
+}
+
+TEST_F(QtSerialPortTest, PortOpenedExclusivelyByAnotherProgramIsInUse) {
+  Pty& pty = AddPty(7);
+  ASSERT_EQ(ioctl(pty.slave, TIOCEXCL), 0);  // as a terminal program would hold it
+  if (geteuid() == 0) fchown(pty.slave, 65534, 65534);
+  EXPECT_EQ(AsOtherUser([] { return QtSerialPort().Open(7); }), OpenResult::PortInUse);
+}
+
+TEST_F(QtSerialPortTest, DeviceRefusingTheUserIsPermissionDenied) {
+  Pty& pty = AddPty(8);
+  ASSERT_EQ(fchmod(pty.slave, geteuid() == 0 ? 0600 : 0), 0);
+  EXPECT_EQ(AsOtherUser([] { return QtSerialPort().Open(8); }), OpenResult::PermissionDenied);
+}
+
+TEST_F(QtSerialPortTest, FarEndClosingFailsThePortOnce) {
+  Pty& pty = AddPty(9);
+  QtSerialPort port;
+  ASSERT_EQ(port.Open(9), OpenResult::Ok);
+  WriteMaster(pty, {1, 2, 3});
+  ASSERT_EQ(WaitForCount(port, 3), 3);
+  EXPECT_FALSE(port.TakeFailure());
+
+  CloseMaster(pty);
+  EXPECT_EQ(port.InBufferCount(), 0);
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_TRUE(port.TakeFailure());
+  EXPECT_FALSE(port.TakeFailure());
+  EXPECT_TRUE(port.Input().empty());
+  port.Output(std::vector<std::uint8_t>{0xAA});
+  port.Drain(10);
+  EXPECT_FALSE(port.TakeFailure());
+}
+
+// In the panel an event loop runs between ticks, and Qt reads and reports
+// errors from there rather than from our calls.
+TEST_F(QtSerialPortTest, EventLoopBetweenPollsLosesNothingAndReportsFailureOnce) {
+  Pty& pty = AddPty(14);
+  QtSerialPort port;
+  ASSERT_EQ(port.Open(14), OpenResult::Ok);
+  WriteMaster(pty, {0xAA, 0x05, 0x20});
+  for (int waited = 0; SystemInputQueue(pty) > 0 && waited < kPatienceMs; ++waited) {
+    QCoreApplication::processEvents();
+    usleep(1000);
+  }
+  EXPECT_EQ(WaitForCount(port, 3), 3);
+  EXPECT_EQ(port.Input(), (std::vector<std::uint8_t>{0xAA, 0x05, 0x20}));
+
+  CloseMaster(pty);
+  for (int k = 0; k < 20; ++k) QCoreApplication::processEvents();
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_EQ(port.InBufferCount(), 0);
+  EXPECT_TRUE(port.TakeFailure());
+  EXPECT_FALSE(port.TakeFailure());
+}
+
+// In the program the tick runs inside the event loop: the count is what Qt's
+// read notifier has taken in, and the tick itself reads nothing from the
+// system (no call of its own per tick).
+TEST_F(QtSerialPortTest, InsideTheEventLoopTheCountIsWhatQtHasRead) {
+  Pty& pty = AddPty(15);
+  QtSerialPort port;
+  ASSERT_EQ(port.Open(15), OpenResult::Ok);
+  int inTheSameCall = -1;
+  int afterTheLoopRan = -1;
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, [&] {
+    WriteMaster(pty, {0xAA, 0x05, 0x20});
+    for (int waited = 0; SystemInputQueue(pty) < 3 && waited < kPatienceMs; ++waited) usleep(1000);
+    inTheSameCall = port.InBufferCount();
+    auto* poll = new QTimer(&loop);
+    QObject::connect(poll, &QTimer::timeout, &loop, [&] {
+      afterTheLoopRan = port.InBufferCount();
+      if (afterTheLoopRan == 3) loop.quit();
+    });
+    poll->start(1);
+  });
+  QTimer::singleShot(kPatienceMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(inTheSameCall, 0) << "the bytes were still the system's";
+  EXPECT_EQ(afterTheLoopRan, 3);
+  EXPECT_EQ(port.Input(), (std::vector<std::uint8_t>{0xAA, 0x05, 0x20}));
+}
+
+TEST_F(QtSerialPortTest, WriteToClosedFarEndFailsThePortOnce) {
+  Pty& pty = AddPty(10);
+  QtSerialPort port;
+  ASSERT_EQ(port.Open(10), OpenResult::Ok);
+  CloseMaster(pty);
+  port.Output(std::vector<std::uint8_t>{0xAA, 0x00, 0x10, 0x45});
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_TRUE(port.TakeFailure());
+  EXPECT_FALSE(port.TakeFailure());
+}
+
+TEST_F(QtSerialPortTest, ClosedPortCountsNothingAndWritesNothing) {
+  Pty& pty = AddPty(11);
+  QtSerialPort port;
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_EQ(port.InBufferCount(), 0);
+  port.Output(std::vector<std::uint8_t>{0xAA});
+  port.ClearInput();
+  port.ClearOutput();
+  port.Drain(10);
+  port.Close();
+
+  ASSERT_EQ(port.Open(11), OpenResult::Ok);
+  WriteMaster(pty, {7, 8});
+  ASSERT_EQ(WaitForCount(port, 2), 2);
+  port.Close();
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_EQ(port.InBufferCount(), 0);
+  EXPECT_TRUE(port.Input().empty());
+  port.Output(std::vector<std::uint8_t>{0xAA});
+  EXPECT_TRUE(MasterSilent(pty));
+  EXPECT_FALSE(port.TakeFailure());
+}
+
+TEST_F(QtSerialPortTest, ClearInputDiscardsBytesInQtAndInTheSystem) {
+  Pty& pty = AddPty(12);
+  QtSerialPort port;
+  ASSERT_EQ(port.Open(12), OpenResult::Ok);
+  WriteMaster(pty, {1, 2});
+  ASSERT_EQ(WaitForCount(port, 2), 2);  // now in Qt's buffer
+  WriteMaster(pty, {3, 4, 5});
+  for (int waited = 0; SystemInputQueue(pty) < 3 && waited < kPatienceMs; ++waited) usleep(1000);
+  ASSERT_EQ(SystemInputQueue(pty), 3);  // still in the system's queue
+
+  port.ClearInput();
+  EXPECT_EQ(port.InBufferCount(), 0);
+  WriteMaster(pty, {6});
+  EXPECT_EQ(WaitForCount(port, 1), 1);
+  EXPECT_EQ(port.Input(), std::vector<std::uint8_t>{6});
+}
+
+TEST_F(QtSerialPortTest, FullLineHoldsBytesInsteadOfFailing) {
+  Pty& pty = AddPty(13);
+  QtSerialPort port;
+  ASSERT_EQ(port.Open(13), OpenResult::Ok);
+
+  // Far more than a pseudo-terminal holds while nobody reads the far end.
+  std::vector<std::uint8_t> sent;
+  std::vector<std::uint8_t> chunk(4096);
+  for (int k = 0; k < 128; ++k) {
+    for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<std::uint8_t>(k + i);
+    port.Output(chunk);
+    sent.insert(sent.end(), chunk.begin(), chunk.end());
+  }
+  EXPECT_TRUE(port.IsOpen());
+  EXPECT_FALSE(port.TakeFailure());
+
+  std::vector<std::uint8_t> got;
+  std::uint8_t buffer[65536];
+  for (int round = 0; got.size() < sent.size() && round < kPatienceMs; ++round) {
+    pollfd probe{pty.master, POLLIN, 0};
+    if (poll(&probe, 1, 1) > 0) {
+      const ssize_t n = read(pty.master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      got.insert(got.end(), buffer, buffer + n);
+    }
+    port.Drain(1);
+  }
+  EXPECT_EQ(got.size(), sent.size());
+  EXPECT_TRUE(got == sent);
+  EXPECT_FALSE(port.TakeFailure());
+}
+
+}  // namespace
+}  // namespace orvane
