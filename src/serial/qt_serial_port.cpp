@@ -34,7 +34,7 @@ OpenResult QtSerialPort::Open(int comPort) {
   Close();
   failed_ = false;
   if (comPort < 1 || comPort > kMaxComPort) return OpenResult::NoSuchPort;
-  const std::string device = ReadComPortMap()[comPort];
+  const std::string device = Map()[comPort];
   if (device.empty()) return OpenResult::NoSuchPort;
   // Asked of the node itself, so that "not in the dialout group" is told apart
   // from a device that another program holds, which Qt reports the same way.
@@ -188,7 +188,13 @@ void QtSerialPort::Drain(int timeoutMs) {
 
 std::string QtSerialPort::DeviceOf(int comPort) {
   if (comPort < 1 || comPort > kMaxComPort) return {};
-  return ReadComPortMap()[comPort];
+  return Map()[comPort];
 }
+
+void QtSerialPort::BeginScan() { scanMap_ = ReadComPortMap(); }
+
+void QtSerialPort::EndScan() { scanMap_.reset(); }
+
+ComPortMap QtSerialPort::Map() const { return scanMap_ ? *scanMap_ : ReadComPortMap(); }
 
 }  // namespace orvane

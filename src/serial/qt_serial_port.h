@@ -25,7 +25,9 @@
 #pragma once
 
 #include <QSerialPort>
+#include <optional>
 
+#include "link/com_numbering.h"
 #include "link/serial_port.h"
 
 namespace orvane {
@@ -48,6 +50,8 @@ class QtSerialPort : public SerialPort {
   bool TakeFailure() override;
   void Drain(int timeoutMs) override;
   std::string DeviceOf(int comPort) override;
+  void BeginScan() override;
+  void EndScan() override;
 
  private:
   void OnError(QSerialPort::SerialPortError error);
@@ -59,7 +63,11 @@ class QtSerialPort : public SerialPort {
   // Closes a port that an error has marked dead; true when the port is open.
   bool Usable();
 
+  // The COM numbers: those taken at BeginScan during a scan, else read afresh.
+  ComPortMap Map() const;
+
   QSerialPort port_;
+  std::optional<ComPortMap> scanMap_;
   bool dead_ = false;    // an error in use was seen; closed at the next call
   bool failed_ = false;  // a failure waiting for TakeFailure()
 };

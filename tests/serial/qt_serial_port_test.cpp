@@ -217,6 +217,24 @@ TEST_F(QtSerialPortTest, NoDeviceBehindTheNumberIsNoSuchPort) {
   EXPECT_EQ(port.DeviceOf(1), ptys_[0].path);
 }
 
+// Within a scan the COM numbers are those taken at its start (the links
+// folder is read once); outside one every open looks afresh.
+TEST_F(QtSerialPortTest, AScanTakesTheComNumbersOnceAtItsStart) {
+  AddPty(1);
+  QtSerialPort port;
+  port.BeginScan();
+  // A unit that registers while the scan runs, on a number no device of the
+  // machine takes (see NoDeviceBehindTheNumberIsNoSuchPort).
+  Pty& late = AddPty(16);
+  EXPECT_EQ(port.Open(16), OpenResult::NoSuchPort);
+  EXPECT_EQ(port.DeviceOf(16), "");
+  EXPECT_EQ(port.Open(1), OpenResult::Ok);
+  EXPECT_EQ(port.DeviceOf(1), ptys_[0].path);
+  port.EndScan();
+  EXPECT_EQ(port.Open(16), OpenResult::Ok);
+  EXPECT_EQ(port.DeviceOf(16), late.path);
+}
+
 TEST_F(QtSerialPortTest, PortHeldByAnotherPortIsInUse) {
   Pty& pty = AddPty(6);
   QtSerialPort holder;
