@@ -26,6 +26,14 @@ constexpr int kMaxPullsPerCall = 8;
 QtSerialPort::QtSerialPort() {
   QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
                    [this](QSerialPort::SerialPortError error) { OnError(error); });
+  // Set once, before any open: an open then applies them together, where
+  // setting them on an open port costs a read and a write of the line's
+  // settings each (a port scan opens sixteen ports).
+  port_.setBaudRate(kBaudRate);
+  port_.setDataBits(QSerialPort::Data8);
+  port_.setParity(QSerialPort::NoParity);
+  port_.setStopBits(QSerialPort::OneStop);
+  port_.setFlowControl(QSerialPort::NoFlowControl);
 }
 
 QtSerialPort::~QtSerialPort() { Close(); }
@@ -45,6 +53,9 @@ OpenResult QtSerialPort::Open(int comPort) {
   }
 
   port_.setPortName(QString::fromStdString(device));
+  // The line settings were given before the open (see the constructor), so
+  // the open applies them in one pass; 28800 has no termios constant, Qt sets
+  // it as a custom rate, and an open whose settings the driver refuses fails.
   if (!port_.open(QIODevice::ReadWrite)) {
     const QSerialPort::SerialPortError error = port_.error();
     port_.clearError();
@@ -57,13 +68,7 @@ OpenResult QtSerialPort::Open(int comPort) {
         return OpenResult::OtherError;
     }
   }
-  // 28800 has no termios constant; Qt sets it as a custom rate and says so
-  // when the driver refuses it.
-  const bool set = port_.setBaudRate(kBaudRate) && port_.setDataBits(QSerialPort::Data8) &&
-                   port_.setParity(QSerialPort::NoParity) &&
-                   port_.setStopBits(QSerialPort::OneStop) &&
-                   port_.setFlowControl(QSerialPort::NoFlowControl);
-  if (!set || dead_) {
+  if (port_.baudRate() != kBaudRate || dead_) {
     Close();
     return OpenResult::OtherError;
   }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <ostream>
 #include <string>
 
@@ -93,8 +92,8 @@ TEST(Scan, OpensEveryNumberWithinOneScanOfTheComNumbers) {
   ASSERT_EQ(std::count(log.begin(), log.end(), "end-scan"), 1);
   const auto begin = std::find(log.begin(), log.end(), "begin-scan");
   const auto end = std::find(log.begin(), log.end(), "end-scan");
-  EXPECT_EQ(std::count_if(begin, end, [](const std::string& op) { return op.starts_with("open "); }),
-            16);
+  EXPECT_EQ(
+      std::count_if(begin, end, [](const std::string& op) { return op.starts_with("open "); }), 16);
   EXPECT_NE(std::find(end, log.end(), "open 1"), log.end()) << "then the selection opens";
 }
 
