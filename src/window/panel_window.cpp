@@ -622,6 +622,7 @@ PanelWindow::PanelWindow(Panel& panel, QWidget* parent)
 
   QMenuBar* bar = menuBar();
   bar->setNativeMenuBar(false);
+  bar->setFont(WithSongFallback(bar->font()));
   const AfterEvent after = [this] {
     Sync();
     PaceTimer();

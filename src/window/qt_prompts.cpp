@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
+#include "window/panel_look.h"
+
 namespace orvane {
 
 namespace {
@@ -51,6 +53,7 @@ void QtPrompts::MessageBox(const std::string& text, const std::string& caption) 
   QString body = Q(text);
   body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   QMessageBox box(QMessageBox::NoIcon, Q(caption), body, QMessageBox::Ok, Owner());
+  box.setFont(WithSongFallback(box.font()));
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }
