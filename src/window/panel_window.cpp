@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
+#include <QLoggingCategory>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScreen>
@@ -16,6 +18,7 @@
 #include <QStyleOptionSlider>
 #include <QToolTip>
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include "session/session.h"
@@ -47,7 +50,40 @@ std::string Spoken(const std::string& caption) {
   return s.trimmed().toStdString();
 }
 
+Q_LOGGING_CATEGORY(lcTick, "orvane.tick", QtWarningMsg)
+
 }  // namespace
+
+// What the window's ticks cost in the running program, where caches are cold
+// and the event loop runs between them (a warm loop of ticks says less): with
+// the logging category orvane.tick on (QT_LOGGING_RULES=orvane.tick.debug=true)
+// each batch of ticks is summed up in one line, the whole tick (the panel's
+// tick and the sync) and the sync alone.
+class TickCosts {
+ public:
+  void Add(qint64 tickNs, qint64 syncNs) {
+    tick_[n_] = tickNs;
+    sync_[n_] = syncNs;
+    if (++n_ == kBatch) Flush();
+  }
+
+ private:
+  static constexpr int kBatch = 500;
+  static double Us(std::array<qint64, kBatch>& v, double q) {
+    const auto at = v.begin() + static_cast<std::ptrdiff_t>(q * (kBatch - 1));
+    std::nth_element(v.begin(), at, v.end());
+    return static_cast<double>(*at) / 1000.0;
+  }
+  void Flush() {
+    qCDebug(lcTick,
+            "tick-costs ticks=%d tick_median_us=%.2f tick_p90_us=%.2f tick_max_us=%.2f "
+            "sync_median_us=%.2f sync_p90_us=%.2f",
+            kBatch, Us(tick_, 0.5), Us(tick_, 0.9), Us(tick_, 1.0), Us(sync_, 0.5), Us(sync_, 0.9));
+    n_ = 0;
+  }
+  std::array<qint64, kBatch> tick_{}, sync_{};
+  int n_ = 0;
+};
 
 // One control of the model and what its widget was last given. Sync()
 // compares the model with that copy and sets only what changed; the first
@@ -719,6 +755,7 @@ PanelWindow::PanelWindow(Panel& panel, QWidget* parent)
     }
   }
 
+  if (lcTick().isDebugEnabled()) costs_ = std::make_unique<TickCosts>();
   runTimer_.setInterval(kTickMs);
   runTimer_.setTimerType(Qt::PreciseTimer);
   connect(&runTimer_, &QTimer::timeout, this, [this] { Tick(); });
@@ -754,9 +791,20 @@ void PanelWindow::SyncWindow() {
 }
 
 void PanelWindow::Tick() {
+  if (!costs_) {
+    RunTick(panel_);
+    Sync();
+    PaceTimer();
+    return;
+  }
+  QElapsedTimer clock;
+  clock.start();
   RunTick(panel_);
+  const qint64 core = clock.nsecsElapsed();
   Sync();
+  const qint64 whole = clock.nsecsElapsed();
   PaceTimer();
+  costs_->Add(whole, whole - core);
 }
 
 void PanelWindow::PaceTimer() {

@@ -47,6 +47,7 @@ class QAction;
 namespace orvane {
 
 class ControlView;
+class TickCosts;
 
 class PanelWindow : public QMainWindow {
  public:
@@ -86,6 +87,7 @@ class PanelWindow : public QMainWindow {
   QWidget* ground_;
   QTimer runTimer_;
   std::vector<std::unique_ptr<ControlView>> views_;
+  std::unique_ptr<TickCosts> costs_;  // only while orvane.tick logs
   bool placed_ = false;
   // What the window itself was last given.
   bool shownValid_ = false;
