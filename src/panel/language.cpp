@@ -87,7 +87,7 @@ void ChineseEnglishSwitch(Panel& p) {
   for (const CaptionRow& r : kCaptions) r.control(w).Caption = toEnglish ? r.en : r.zh;
   // Any status other than the offline text of the language being left
   // counts as online.
-  std::string& status = w.StatusDisplay.Caption;
+  auto& status = w.StatusDisplay.Caption;
   if (toEnglish) {
     status = status == kStatusOfflineZh ? kStatusOfflineEn : kStatusOnlineEn;
   } else {

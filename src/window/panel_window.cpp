@@ -103,11 +103,13 @@ class ControlView {
 
  protected:
   virtual void Apply(const QPalette& pal) = 0;
-  // True, and the copy updated, when `now` differs from what was shown.
-  template <class T>
-  bool Changed(T& shown, const T& now) {
-    if (fresh_ && shown == now) return false;
-    shown = now;
+  // True, and the copy updated, when `now` (a value or a property of the
+  // model) differs from what was shown.
+  template <class T, class Now>
+  bool Changed(T& shown, const Now& now) {
+    const T& value = now;
+    if (fresh_ && shown == value) return false;
+    shown = value;
     return true;
   }
   bool Fresh() const { return fresh_; }
@@ -171,7 +173,7 @@ class WidgetView : public ControlView {
   std::string SpokenName() const {
     const Control& own = nameFrom_ ? *nameFrom_ : Model();
     // The pitch centre shows a picture, no caption.
-    if (own.Caption.empty() && own.Kind() == ControlKind::Button) return "♮";
+    if (own.Caption->empty() && own.Kind() == ControlKind::Button) return "♮";
     return Spoken(own.Caption);
   }
 
@@ -398,7 +400,7 @@ class SliderView : public WidgetView {
 
  private:
   void ShowTipAtThumb() {
-    if (model_.ToolTipText.empty()) return;
+    if (model_.ToolTipText->empty()) return;
     QStyleOptionSlider opt;
     opt.initFrom(slider_);
     opt.orientation = Qt::Vertical;
@@ -484,7 +486,7 @@ class LineView : public WidgetView {
  protected:
   // The area of the line: its two ends, widened by its width on every side.
   QRect Place() const override {
-    const int pad = std::max(1, model_.BorderWidth);
+    const int pad = std::max(1, model_.BorderWidth.Get());
     const QPoint a(TwipsToPixels(model_.X1), TwipsToPixels(model_.Y1));
     const QPoint b(TwipsToPixels(model_.X2), TwipsToPixels(model_.Y2));
     return QRect(a, b).normalized().adjusted(-pad, -pad, pad, pad);
@@ -659,8 +661,11 @@ PanelWindow::PanelWindow(Panel& panel, QWidget* parent)
   QMenuBar* bar = menuBar();
   bar->setNativeMenuBar(false);
   bar->setFont(WithSongFallback(bar->font()));
+  // A widget may have moved on its own before the model refused the move
+  // (a click on the chosen option unticks it): after a person's action every
+  // widget is compared, not only when the model counted a change.
   const AfterEvent after = [this] {
-    Sync();
+    SyncAll();
     PaceTimer();
   };
   for (Control* c : w.AllControls()) {
@@ -746,8 +751,8 @@ PanelWindow::PanelWindow(Panel& panel, QWidget* parent)
       if (v->Widget() && GroupOf(v->Model()) == group) members.push_back(v.get());
     }
     std::stable_sort(members.begin(), members.end(), [](const auto* a, const auto* b) {
-      return std::pair(a->Model().Left, a->Model().Top) <
-             std::pair(b->Model().Left, b->Model().Top);
+      return std::pair(a->Model().Left.Get(), a->Model().Top.Get()) <
+             std::pair(b->Model().Left.Get(), b->Model().Top.Get());
     });
     for (const ControlView* m : members) {
       if (previous) setTabOrder(previous, m->Widget());
@@ -765,9 +770,15 @@ PanelWindow::PanelWindow(Panel& panel, QWidget* parent)
 PanelWindow::~PanelWindow() { runTimer_.stop(); }
 
 void PanelWindow::Sync() {
+  if (shownValid_ && shownChanges_ == panel_.w.Window.Changes()) return;
+  SyncAll();
+}
+
+void PanelWindow::SyncAll() {
   SyncWindow();
   const QPalette& pal = palette();
   for (const auto& v : views_) v->Sync(pal);
+  shownChanges_ = panel_.w.Window.Changes();
 }
 
 void PanelWindow::SyncWindow() {

@@ -5,7 +5,11 @@
 // UserSelect, UserDropDown); after every event, and after every tick of
 // RunTimer, Sync() brings the widgets in line with the model, setting only
 // what differs from what each widget was last given, with the widgets'
-// signals blocked so that nothing flows back into the model.
+// signals blocked so that nothing flows back into the model. The model counts
+// every change of what the view draws (WindowState::Changes): a tick that
+// changed nothing (the idle panel's, the online panel's counting the
+// watchdog down) costs the view one comparison of that count, no look at any
+// control; after a person's action every widget is compared.
 //
 // Decisions:
 //  - The window can always be closed, even while the panel waits for the
@@ -54,8 +58,11 @@ class PanelWindow : public QMainWindow {
   explicit PanelWindow(Panel& panel, QWidget* parent = nullptr);
   ~PanelWindow() override;
 
-  // Brings every widget in line with the model; touches only what changed.
+  // Brings every widget in line with the model; touches only what changed,
+  // and looks at nothing when the model counted no change since the last.
   void Sync();
+  // The same, comparing every widget whatever the model counted.
+  void SyncAll();
   // One tick of RunTimer: the panel's tick, then Sync.
   void Tick();
   // RunTimer's periods (TickPeriodMs).
@@ -91,6 +98,7 @@ class PanelWindow : public QMainWindow {
   bool placed_ = false;
   // What the window itself was last given.
   bool shownValid_ = false;
+  std::uint64_t shownChanges_ = 0;  // the model's count of changes when last drawn
   std::string shownCaption_;
   bool shownEnabled_ = true;
 };

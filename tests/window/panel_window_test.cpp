@@ -319,6 +319,25 @@ TEST_F(PanelWindowTest, SyncAndTicksThatChangeNothingTouchNoWidget) {
   EXPECT_GT(counter.changes, 0);
 }
 
+// A tick after which the model counted no change does not look at the
+// widgets at all (a widget set behind the view's back stays so); a person's
+// action compares them all, and a tick that changed something draws it.
+TEST_F(PanelWindowTest, TicksThatChangedNothingLookAtNoWidget) {
+  QCheckBox* superBass = Widget<QCheckBox>(panel.w.SuperBass);
+  ASSERT_FALSE(superBass->isChecked());
+  superBass->setChecked(true);  // not through the model
+  window->Tick();
+  window->Tick();
+  EXPECT_TRUE(superBass->isChecked()) << "the ticks changed nothing, so looked at nothing";
+  window->ActionOf(panel.w.MenuChineseEnglish)->trigger();
+  EXPECT_FALSE(superBass->isChecked()) << "after an action every widget is compared";
+
+  QLabel* status = Widget<QLabel>(panel.w.StatusDisplay);
+  panel.w.StatusDisplay.Caption = "changed by a tick";
+  window->Tick();
+  EXPECT_EQ(status->text(), QStringLiteral("changed by a tick"));
+}
+
 TEST_F(PanelWindowTest, RunTimerTicksEveryTenMillisecondsPrecisely) {
   EXPECT_EQ(window->RunTimer().interval(), 10);
   EXPECT_EQ(window->RunTimer().timerType(), Qt::PreciseTimer);
