@@ -98,6 +98,14 @@ ComPortMap MapComPorts(std::span<const ComLinkEntry> links,
   return map;
 }
 
+bool EveryNumberLinked(std::span<const ComLinkEntry> links) {
+  std::array<bool, kMaxComPort + 1> linked{};
+  for (const ComLinkEntry& link : links) {
+    if (link.number >= 1 && link.number <= kMaxComPort) linked[link.number] = true;
+  }
+  return std::all_of(linked.begin() + 1, linked.end(), [](bool b) { return b; });
+}
+
 std::vector<ComLinkEntry> ReadComLinks(const std::string& folder) {
   std::vector<ComLinkEntry> links;
   if (folder.empty()) return links;

@@ -39,6 +39,10 @@ using ComPortMap = std::array<std::string, kMaxComPort + 1>;
 ComPortMap MapComPorts(std::span<const ComLinkEntry> links,
                        std::span<const SerialDeviceEntry> devices);
 
+// Whether links fix every number from 1 to 16, so that no enumerated device
+// can get one (and the slow enumeration can be left out).
+bool EveryNumberLinked(std::span<const ComLinkEntry> links);
+
 // The COMn symlinks (n 1 to 16) of a folder; other entries are ignored.
 std::vector<ComLinkEntry> ReadComLinks(const std::string& folder);
 

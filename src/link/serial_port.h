@@ -57,7 +57,9 @@ class SerialPort {
   // A port scan opens COM 1 to 16 in a row and asks for their devices: the
   // port may take the machine's COM numbers once, at BeginScan, and use them
   // for every Open and DeviceOf up to EndScan, rather than look afresh at
-  // each call. Every BeginScan is followed by an EndScan.
+  // each call; it may also try every number at BeginScan, and then Open
+  // answers what the open gave without leaving the port open. Every
+  // BeginScan is followed by an EndScan.
   virtual void BeginScan() {}
   virtual void EndScan() {}
 };

@@ -31,6 +31,7 @@ const std::vector<SerialDeviceEntry>& SerialDevices() {
 
 ComPortMap ReadComPortMap() {
   const std::vector<ComLinkEntry> links = ReadComLinks(ComLinksFolder());
+  if (EveryNumberLinked(links)) return MapComPorts(links, {});
   return MapComPorts(links, SerialDevices());
 }
 

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -21,28 +22,39 @@ constexpr qint32 kBaudRate = 28800;
 // Enough reads per call to empty a burst without letting a flood stall the tick.
 constexpr int kMaxPullsPerCall = 8;
 
+void Configure(QSerialPort& port);
+
 }  // namespace
 
-QtSerialPort::QtSerialPort() {
+QtSerialPort::QtSerialPort() : thread_(port_.thread()) {
   QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
                    [this](QSerialPort::SerialPortError error) { OnError(error); });
-  // Set once, before any open: an open then applies them together, where
-  // setting them on an open port costs a read and a write of the line's
-  // settings each (a port scan opens sixteen ports).
-  port_.setBaudRate(kBaudRate);
-  port_.setDataBits(QSerialPort::Data8);
-  port_.setParity(QSerialPort::NoParity);
-  port_.setStopBits(QSerialPort::OneStop);
-  port_.setFlowControl(QSerialPort::NoFlowControl);
+  // Qt's buffer grows only here (the read notifier, or a wait for input);
+  // Input() and ClearInput() empty it.
+  QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] {
+    buffered_ = static_cast<int>(std::min<qint64>(port_.bytesAvailable(), INT_MAX));
+  });
+  Configure(port_);
 }
 
 QtSerialPort::~QtSerialPort() { Close(); }
 
-OpenResult QtSerialPort::Open(int comPort) {
-  Close();
-  failed_ = false;
-  if (comPort < 1 || comPort > kMaxComPort) return OpenResult::NoSuchPort;
-  const std::string device = Map()[comPort];
+namespace {
+
+// The line settings are given before any open: an open then applies them
+// together, where setting them on an open port costs a read and a write of the
+// line's settings each (a port scan opens sixteen ports).
+void Configure(QSerialPort& port) {
+  port.setBaudRate(kBaudRate);
+  port.setDataBits(QSerialPort::Data8);
+  port.setParity(QSerialPort::NoParity);
+  port.setStopBits(QSerialPort::OneStop);
+  port.setFlowControl(QSerialPort::NoFlowControl);
+}
+
+// Opens a configured port on a device. 28800 has no termios constant: Qt sets
+// it as a custom rate, and an open whose settings the driver refuses fails.
+OpenResult OpenDevice(QSerialPort& port, const std::string& device) {
   if (device.empty()) return OpenResult::NoSuchPort;
   // Asked of the node itself, so that "not in the dialout group" is told apart
   // from a device that another program holds, which Qt reports the same way.
@@ -51,37 +63,48 @@ OpenResult QtSerialPort::Open(int comPort) {
     if (errno == EACCES || errno == EPERM || errno == EROFS) return OpenResult::PermissionDenied;
     return OpenResult::OtherError;
   }
-
-  port_.setPortName(QString::fromStdString(device));
-  // The line settings were given before the open (see the constructor), so
-  // the open applies them in one pass; 28800 has no termios constant, Qt sets
-  // it as a custom rate, and an open whose settings the driver refuses fails.
-  if (!port_.open(QIODevice::ReadWrite)) {
-    const QSerialPort::SerialPortError error = port_.error();
-    port_.clearError();
-    switch (error) {
-      case QSerialPort::DeviceNotFoundError:
-        return OpenResult::NoSuchPort;
-      case QSerialPort::PermissionError:
-        return OpenResult::PortInUse;
-      default:
-        return OpenResult::OtherError;
-    }
+  port.setPortName(QString::fromStdString(device));
+  if (port.open(QIODevice::ReadWrite)) return OpenResult::Ok;
+  const QSerialPort::SerialPortError error = port.error();
+  port.clearError();
+  switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+      return OpenResult::NoSuchPort;
+    case QSerialPort::PermissionError:
+      return OpenResult::PortInUse;
+    default:
+      return OpenResult::OtherError;
   }
+}
+
+}  // namespace
+
+OpenResult QtSerialPort::Open(int comPort) {
+  Close();
+  failed_ = false;
+  if (comPort < 1 || comPort > kMaxComPort) return OpenResult::NoSuchPort;
+  // A scan has tried every number already; the port stays closed meanwhile.
+  if (scanMap_) return scanResults_[comPort];
+  const OpenResult r = OpenDevice(port_, Map()[comPort]);
+  if (r != OpenResult::Ok) return r;
   if (port_.baudRate() != kBaudRate || dead_) {
     Close();
     return OpenResult::OtherError;
   }
   port_.clearError();
+  open_ = true;
+  buffered_ = static_cast<int>(std::min<qint64>(port_.bytesAvailable(), INT_MAX));
   return OpenResult::Ok;
 }
 
-bool QtSerialPort::IsOpen() const { return port_.isOpen() && !dead_; }
+bool QtSerialPort::IsOpen() const { return open_ && !dead_; }
 
 void QtSerialPort::Close() {
   if (port_.isOpen()) port_.close();
   port_.clearError();
   dead_ = false;
+  open_ = false;
+  buffered_ = 0;
 }
 
 void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
@@ -110,7 +133,7 @@ bool QtSerialPort::Usable() {
     Close();
     failed_ = true;
   }
-  return port_.isOpen();
+  return open_;
 }
 
 // Inside the event loop Qt's read notifier has already moved every byte the
@@ -119,7 +142,7 @@ bool QtSerialPort::Usable() {
 // reads what Qt read. A caller that ticks with no event loop running (the
 // tests, the benchmarks' hand-run ticks) has the notifier's work done here.
 void QtSerialPort::PullInput() {
-  if (QThread::currentThread()->loopLevel() == 0) ReadWithoutEventLoop();
+  if (thread_->loopLevel() == 0) ReadWithoutEventLoop();
 }
 
 void QtSerialPort::ReadWithoutEventLoop() {
@@ -139,7 +162,7 @@ int QtSerialPort::InBufferCount() {
   if (!Usable()) return 0;
   PullInput();
   if (!Usable()) return 0;
-  return static_cast<int>(std::min<qint64>(port_.bytesAvailable(), INT_MAX));
+  return buffered_;
 }
 
 std::vector<std::uint8_t> QtSerialPort::Input() {
@@ -147,6 +170,7 @@ std::vector<std::uint8_t> QtSerialPort::Input() {
   PullInput();
   if (!Usable()) return {};
   const QByteArray data = port_.readAll();
+  buffered_ = 0;
   return std::vector<std::uint8_t>(data.begin(), data.end());
 }
 
@@ -158,7 +182,9 @@ void QtSerialPort::Output(std::span<const std::uint8_t> bytes) {
 }
 
 void QtSerialPort::ClearInput() {
-  if (Usable()) port_.clear(QSerialPort::Input);
+  if (!Usable()) return;
+  port_.clear(QSerialPort::Input);
+  buffered_ = 0;
 }
 
 void QtSerialPort::ClearOutput() {
@@ -196,7 +222,27 @@ std::string QtSerialPort::DeviceOf(int comPort) {
   return Map()[comPort];
 }
 
-void QtSerialPort::BeginScan() { scanMap_ = ReadComPortMap(); }
+// Each open of a scan waits on the system (Qt's lock file is written through
+// to the disk and removed again), so the numbers are tried all at once, each
+// on a port of its own on a thread of its own (a QThread, whose event
+// dispatcher the port's notifier needs), the same way Open tries one.
+void QtSerialPort::BeginScan() {
+  scanMap_ = ReadComPortMap();
+  scanResults_.fill(OpenResult::NoSuchPort);
+  QThreadPool probes;
+  probes.setMaxThreadCount(kMaxComPort);
+  for (int n = 1; n <= kMaxComPort; ++n) {
+    const std::string device = (*scanMap_)[n];
+    if (device.empty()) continue;
+    probes.start([this, n, device] {
+      QSerialPort port;
+      Configure(port);
+      scanResults_[n] = OpenDevice(port, device);
+      if (port.isOpen()) port.close();
+    });
+  }
+  probes.waitForDone();
+}
 
 void QtSerialPort::EndScan() { scanMap_.reset(); }
 

@@ -25,6 +25,8 @@
 #pragma once
 
 #include <QSerialPort>
+#include <QThread>
+#include <array>
 #include <optional>
 
 #include "link/com_numbering.h"
@@ -67,7 +69,14 @@ class QtSerialPort : public SerialPort {
   ComPortMap Map() const;
 
   QSerialPort port_;
+  QThread* const thread_;  // the port's thread, whose event loop reads for it
   std::optional<ComPortMap> scanMap_;
+  std::array<OpenResult, kMaxComPort + 1> scanResults_{};  // what each open of the scan gave
+  // The count of the bytes in Qt's buffer, kept as Qt fills it, so that the
+  // tick's receive count touches nothing of Qt's; and whether we opened the
+  // port. An idle tick's few reads then stay in this object.
+  int buffered_ = 0;
+  bool open_ = false;
   bool dead_ = false;    // an error in use was seen; closed at the next call
   bool failed_ = false;  // a failure waiting for TakeFailure()
 };

@@ -235,6 +235,26 @@ TEST_F(QtSerialPortTest, AScanTakesTheComNumbersOnceAtItsStart) {
   EXPECT_EQ(port.DeviceOf(16), late.path);
 }
 
+// A scan tries every number at its start, each as Open would, and answers
+// the scan's opens from that without leaving the port open.
+TEST_F(QtSerialPortTest, AScanTriesEveryNumberAsAnOpenWould) {
+  AddPty(1);
+  AddPty(3);
+  Link(2, runtime_ + "/gone");
+  QtSerialPort holder;
+  ASSERT_EQ(holder.Open(3), OpenResult::Ok);
+  QtSerialPort port;
+  port.BeginScan();
+  EXPECT_EQ(port.Open(1), OpenResult::Ok);
+  EXPECT_FALSE(port.IsOpen()) << "the scan's open leaves the port closed";
+  EXPECT_EQ(port.Open(2), OpenResult::NoSuchPort);
+  EXPECT_EQ(port.Open(3), OpenResult::PortInUse);
+  port.EndScan();
+  EXPECT_EQ(port.Open(1), OpenResult::Ok);
+  EXPECT_TRUE(port.IsOpen());
+  EXPECT_EQ(port.Open(3), OpenResult::PortInUse);
+}
+
 TEST_F(QtSerialPortTest, PortHeldByAnotherPortIsInUse) {
   Pty& pty = AddPty(6);
   QtSerialPort holder;
