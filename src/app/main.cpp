@@ -2,11 +2,19 @@
 //
 // A request to end from outside (SIGTERM at logout, SIGINT, SIGHUP) closes
 // the window as the user would, so the unit hears the sign-off frame.
+//
+// The start: the ports of the first scan are tried (each open waits on the
+// disk for Qt's lock file) while the application starts, and the system's
+// font database is read on a thread of its own while the load waits for what
+// is left of the tries; the window needs the fonts only after.
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QSocketNotifier>
+#include <QThread>
 #include <csignal>
+#include <memory>
 
 #include "serial/qt_serial_port.h"
 #include "session/session.h"
@@ -40,15 +48,21 @@ void CloseOnSignals(QWidget& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The ports are tried while the application starts (see the header).
+  orvane::QtSerialPort port;
+  port.PrepareScan();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("orvane-panel"));
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.orvane.panel"));
 
-  orvane::QtSerialPort port;
+  std::unique_ptr<QThread> fonts(QThread::create([] { QFontDatabase::families(); }));
+  fonts->start();
+
   orvane::QtPrompts prompts;
   orvane::Panel panel(port, prompts);
   // The load may tell the user that there is no port before the window shows.
   orvane::LoadWindow(panel);
+  fonts->wait();
 
   orvane::PanelWindow window(panel);
   CloseOnSignals(window);

@@ -37,7 +37,10 @@ QtSerialPort::QtSerialPort() : thread_(port_.thread()) {
   Configure(port_);
 }
 
-QtSerialPort::~QtSerialPort() { Close(); }
+QtSerialPort::~QtSerialPort() {
+  if (probes_) probes_->waitForDone();  // its tries write into this port
+  Close();
+}
 
 namespace {
 
@@ -225,23 +228,32 @@ std::string QtSerialPort::DeviceOf(int comPort) {
 // Each open of a scan waits on the system (Qt's lock file is written through
 // to the disk and removed again), so the numbers are tried all at once, each
 // on a port of its own on a thread of its own (a QThread, whose event
-// dispatcher the port's notifier needs), the same way Open tries one.
-void QtSerialPort::BeginScan() {
-  scanMap_ = ReadComPortMap();
-  scanResults_.fill(OpenResult::NoSuchPort);
-  QThreadPool probes;
-  probes.setMaxThreadCount(kMaxComPort);
+// dispatcher the port's notifier needs), the same way Open tries one. The
+// program starts the tries of its first scan before anything else.
+void QtSerialPort::PrepareScan() {
+  probes_ = std::make_unique<QThreadPool>();
+  probes_->setMaxThreadCount(kMaxComPort);
+  preparedMap_ = ReadComPortMap();
+  preparedResults_.fill(OpenResult::NoSuchPort);
   for (int n = 1; n <= kMaxComPort; ++n) {
-    const std::string device = (*scanMap_)[n];
+    const std::string device = (*preparedMap_)[n];
     if (device.empty()) continue;
-    probes.start([this, n, device] {
+    probes_->start([this, n, device] {
       QSerialPort port;
       Configure(port);
-      scanResults_[n] = OpenDevice(port, device);
+      preparedResults_[n] = OpenDevice(port, device);
       if (port.isOpen()) port.close();
     });
   }
-  probes.waitForDone();
+}
+
+void QtSerialPort::BeginScan() {
+  if (!probes_) PrepareScan();
+  probes_->waitForDone();
+  probes_.reset();
+  scanMap_ = std::move(preparedMap_);
+  preparedMap_.reset();
+  scanResults_ = preparedResults_;
 }
 
 void QtSerialPort::EndScan() { scanMap_.reset(); }

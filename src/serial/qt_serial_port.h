@@ -26,7 +26,9 @@
 
 #include <QSerialPort>
 #include <QThread>
+#include <QThreadPool>
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "link/com_numbering.h"
@@ -54,6 +56,10 @@ class QtSerialPort : public SerialPort {
   std::string DeviceOf(int comPort) override;
   void BeginScan() override;
   void EndScan() override;
+  // Starts trying every number now, for the scan that follows (the program's
+  // first, at start-up, while the application starts); the scan waits for
+  // what is left of it and takes the numbers and the results as they were.
+  void PrepareScan();
 
  private:
   void OnError(QSerialPort::SerialPortError error);
@@ -72,6 +78,10 @@ class QtSerialPort : public SerialPort {
   QThread* const thread_;  // the port's thread, whose event loop reads for it
   std::optional<ComPortMap> scanMap_;
   std::array<OpenResult, kMaxComPort + 1> scanResults_{};  // what each open of the scan gave
+  // A scan prepared ahead: its tries, running or done, and what they find.
+  std::unique_ptr<QThreadPool> probes_;
+  std::optional<ComPortMap> preparedMap_;
+  std::array<OpenResult, kMaxComPort + 1> preparedResults_{};
   // The count of the bytes in Qt's buffer, kept as Qt fills it, so that the
   // tick's receive count touches nothing of Qt's; and whether we opened the
   // port. An idle tick's few reads then stay in this object.

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <numeric>
 
 #include "link/com_links.h"
@@ -253,6 +254,27 @@ TEST_F(QtSerialPortTest, AScanTriesEveryNumberAsAnOpenWould) {
   EXPECT_EQ(port.Open(1), OpenResult::Ok);
   EXPECT_TRUE(port.IsOpen());
   EXPECT_EQ(port.Open(3), OpenResult::PortInUse);
+}
+
+// The program's first scan is prepared before the application starts: the
+// scan that follows takes what was found then, and a port that goes away with
+// its tries still running waits for them.
+TEST_F(QtSerialPortTest, APreparedScanTakesWhatItsTriesFound) {
+  AddPty(1);
+  QtSerialPort port;
+  port.PrepareScan();
+  AddPty(16);  // after the tries began
+  port.BeginScan();
+  EXPECT_EQ(port.Open(1), OpenResult::Ok);
+  EXPECT_EQ(port.Open(16), OpenResult::NoSuchPort);
+  port.EndScan();
+  port.BeginScan();  // a later scan tries afresh
+  EXPECT_EQ(port.Open(16), OpenResult::Ok);
+  port.EndScan();
+
+  auto leaving = std::make_unique<QtSerialPort>();
+  leaving->PrepareScan();
+  leaving.reset();
 }
 
 TEST_F(QtSerialPortTest, PortHeldByAnotherPortIsInUse) {
