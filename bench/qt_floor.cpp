@@ -1,20 +1,37 @@
-// The floor under the panel's idle figures: an empty Qt window whose only work
-// is a 10 ms precise timer with an empty slot, as RunTimer ticks while the
-// panel is online (the watchdog counts ticks, so an online panel never idles).
-// scripts/bench.sh measures it the way it measures orvane-panel.
+// The floor under the panel's figures: an empty Qt Widgets window whose only
+// work is a precise timer with an empty slot, as RunTimer ticks (every 10 ms
+// while the panel is online, every 50 ms while it idles offline).
+// bench_program measures it beside orvane-panel, the same way and at the same
+// time: start to the first painted frame, idle CPU and wakeups, memory.
+//
+//   bench_qt_floor [--interval MS] [--size WIDTHxHEIGHT] [--title TEXT]
 #include <QApplication>
 #include <QMainWindow>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  int interval = 10, width = 1010, height = 700;
+  const char* title = "qt-floor";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--interval") == 0) {
+      interval = std::atoi(argv[i + 1]);
+    } else if (std::strcmp(argv[i], "--size") == 0) {
+      std::sscanf(argv[i + 1], "%dx%d", &width, &height);
+    } else if (std::strcmp(argv[i], "--title") == 0) {
+      title = argv[i + 1];
+    }
+  }
   QMainWindow window;
-  window.setWindowTitle(QStringLiteral("qt-floor"));
-  window.resize(1010, 700);
+  window.setWindowTitle(QString::fromUtf8(title));
+  window.setFixedSize(width, height);
   window.show();
   QTimer timer;
   timer.setTimerType(Qt::PreciseTimer);
-  timer.setInterval(10);
+  timer.setInterval(interval);
   QObject::connect(&timer, &QTimer::timeout, [] {});
   timer.start();
   return QApplication::exec();

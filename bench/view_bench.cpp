@@ -70,6 +70,14 @@ void BM_WindowTickIdle(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowTickIdle);
 
+// The whole window painted again, as after it was exposed or greyed: every
+// widget's paint event into the window's backing store.
+void BM_RepaintWholeWindow(benchmark::State& state) {
+  Bench b;
+  for (auto _ : state) b.window->repaint();
+}
+BENCHMARK(BM_RepaintWholeWindow)->Unit(benchmark::kMicrosecond);
+
 // The COM number map as the port reads it on every open: the links folder
 // and Qt's enumeration of the serial devices of this machine.
 void BM_ReadComPortMap(benchmark::State& state) {

@@ -2,10 +2,10 @@
 # Builds the Debian package from a build dir and checks what a user would install: the programs,
 # the menu entry, the icons, the AppStream entry, a manual page for every program, the copyright
 # file and the changelog, the dependencies a fresh machine needs to run the panel (Qt 6 widgets
-# and serial port, the remote's HTTP server, WebSockets and QR code, a CJK font, Qt's
-# translations), and lintian's verdict: no error and no warning (the information tags it leaves
-# are named in docs/packaging.md). Every fault found is listed; the exit status is non-zero when
-# there is one.
+# and serial port, the remote's HTTP server, WebSockets and QR code, Qt's translations; the Song
+# face is compiled in, with its licence in the package's docs, so no CJK font package is needed),
+# and lintian's verdict: no error and no warning (the information tags it leaves are named in
+# docs/packaging.md). Every fault found is listed; the exit status is non-zero when there is one.
 #
 #   scripts/check-package.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
@@ -115,9 +115,10 @@ depends_on qt6-translations-l10n ||
 for lib in libqt6httpserver6 libqt6websockets6 libqrencode4; do
   depends_on "$lib" || fault "Depends does not name $lib (the room's remote)"
 done
-# The window font: a dependency line made only of CJK font packages.
-grep -qE '^fonts-(noto-cjk|arphic-uming)( *\| *fonts-(noto-cjk|arphic-uming))*$' "$work/depends" ||
-  fault "Depends names no CJK font (fonts-noto-cjk | fonts-arphic-uming)"
+# The window font is compiled in: a CJK font package would be a needless hundred megabytes.
+if grep -qE '(^|\| )fonts-(noto-cjk|arphic-uming)' "$work/depends"; then
+  fault "Depends names a CJK font package, but the window's Song face is compiled in"
+fi
 
 # --- the installed files themselves ---
 root=$work/root
@@ -174,6 +175,10 @@ if [ -f "$metainfo" ]; then
 fi
 # The tree as a whole: the entry, its desktop file and its icon must find each other.
 appstreamcli validate-tree --no-net "$root" || fault "appstreamcli validate-tree rejects the tree"
+
+# The licence of the compiled-in Song face travels with the program.
+[ -f "$root/usr/share/doc/orvane-panel/OFL.txt" ] ||
+  fault "usr/share/doc/orvane-panel/OFL.txt (the licence of the Song face) is missing"
 
 # A PNG under NxN/ must be N by N pixels (width and height are bytes 16..23 of the file).
 for s in "${sizes[@]}"; do

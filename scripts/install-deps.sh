@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-qpa-plugins qt6-translations-l10n
   libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk
+  fonts-noto-cjk python3-fonttools
   xvfb xauth
   clang libclang-rt-14-dev clang-format python3
   appstream desktop-file-utils lintian

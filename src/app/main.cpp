@@ -14,10 +14,17 @@
 //    held back until it has started, and dropped when it could not.
 //  - A request to end from outside (SIGTERM at logout, SIGINT, SIGHUP) closes
 //    the window as the user would, so the unit hears the sign-off frame.
+//  - The start: the ports of the first scan are tried (each open waits on
+//    the disk for Qt's lock file) while the application starts, and the
+//    system's font database is read on a thread of its own while the load
+//    waits for what is left of the tries; the window needs the fonts only
+//    after.
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QSocketNotifier>
+#include <QThread>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -156,6 +163,10 @@ int main(int argc, char** argv) {
   // The command line as given: QApplication takes its own options out of argv.
   std::vector<char*> given(argv, argv + argc + 1);
 
+  // The ports are tried while the application starts (see the header).
+  orvane::QtSerialPort device;
+  device.PrepareScan();
+
   const QtMessageHandler standard = qInstallMessageHandler(HoldWhileStarting);
   QApplication app(argc, argv);
   qInstallMessageHandler(standard);
@@ -169,7 +180,9 @@ int main(int argc, char** argv) {
     return *status;
   }
 
-  orvane::QtSerialPort device;
+  std::unique_ptr<QThread> fonts(QThread::create([] { QFontDatabase::families(); }));
+  fonts->start();
+
   // The link log (orvane.link, off by default) sees every byte of the port.
   orvane::LinkLogPort port(device);
   orvane::QtPrompts prompts;
@@ -180,6 +193,7 @@ int main(int argc, char** argv) {
   orvane::RestartToFit(panel.w, given.data());
   // The load may tell the user that there is no port before the window shows.
   orvane::LoadWindow(panel);
+  fonts->wait();
 
   orvane::PanelWindow window(panel);
   CloseOnSignals(window);

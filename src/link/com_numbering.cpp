@@ -101,6 +101,14 @@ ComPortMap MapComPorts(std::span<const ComLinkEntry> links,
   return map;
 }
 
+bool EveryNumberLinked(std::span<const ComLinkEntry> links) {
+  std::array<bool, kMaxComPort + 1> linked{};
+  for (const ComLinkEntry& link : links) {
+    if (link.number >= 1 && link.number <= kMaxComPort) linked[link.number] = true;
+  }
+  return std::all_of(linked.begin() + 1, linked.end(), [](bool b) { return b; });
+}
+
 std::vector<dev_t> ConsoleDevices(const std::string& consolesFile, const std::string& activeFile) {
   std::vector<dev_t> consoles;
   const auto addNamed = [&consoles](const std::string& name) {

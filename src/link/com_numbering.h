@@ -42,6 +42,10 @@ using ComPortMap = std::array<std::string, kMaxComPort + 1>;
 ComPortMap MapComPorts(std::span<const ComLinkEntry> links,
                        std::span<const SerialDeviceEntry> devices);
 
+// Whether links fix every number from 1 to 16, so that no enumerated device
+// can get one (and the slow enumeration can be left out).
+bool EveryNumberLinked(std::span<const ComLinkEntry> links);
+
 // The devices the kernel uses as its console, by device number: those that
 // /proc/consoles lists (each line ends in major:minor) and those that
 // /sys/class/tty/console/active names (under /dev). A serial console is no

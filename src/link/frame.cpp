@@ -16,6 +16,7 @@ void SendComFrame(LinkState& l, SerialPort& port) {
   port.ClearOutput();
   port.ClearInput();
   port.Output(l.TxFrame);
+  l.ShortTicksLeft = kShortTicksAfterSend;
 }
 
 void StartCommand(LinkState& l, SerialPort& port, std::uint8_t param, std::uint8_t value,

@@ -17,6 +17,10 @@ inline constexpr std::uint8_t kReplyReject = 0x55;
 inline constexpr std::int16_t kAckWaitTicks = 50;
 inline constexpr std::int16_t kResetAckWaitTicks = 200;
 inline constexpr std::uint8_t kSendBudget = 10;
+// Short ticks that follow every frame sent (see TickPeriodMs): at 2 ms they
+// wait 10 ms for the reply, which leaves room for an adapter that hands it
+// over a few milliseconds late.
+inline constexpr std::uint8_t kShortTicksAfterSend = 5;
 // How long, after a recall or reset command has ended, the window waits for
 // the unit's preset report before it is given back anyway. Longer than the
 // watchdog, so a unit that went silent is told as lost first.
@@ -44,7 +48,8 @@ bool IsValidFrame(const std::uint8_t* bytes, std::size_t count);
 
 // Turns the command in flight (TxParam, TxValue) into a frame and writes it:
 // lowers TxRetries unless 0, sets AckWaitTicks to 50 when 0, clears the
-// transmit then the receive buffer, writes the four bytes.
+// transmit then the receive buffer, writes the four bytes. The next ticks
+// then come at the short period.
 void SendComFrame(LinkState& l, SerialPort& port);
 
 // Starts a command: TxParam, TxValue, SendComFrame, then the wait and the

@@ -35,6 +35,10 @@ struct LinkState {
   std::uint8_t ModelVariant = 0;  // 1, 2 or 3
   // Ticks of RunTimer so far; the link log stamps its lines with it.
   std::uint32_t TickCount = 0;
+  // Ticks still to come at the short period after a frame went out, so that
+  // the acknowledgement is read as soon as it can be; 0 once a reply is read.
+  // Only the timer's period follows it: no count of the link depends on it.
+  std::uint8_t ShortTicksLeft = 0;
 
   // While a message box opened by the tick is up, the timer keeps firing;
   // those ticks do nothing, so a loss or failure is reported once.

@@ -53,6 +53,15 @@ class SerialPort {
   // The device a COM number stands for, for the port list's tooltips;
   // empty when none.
   virtual std::string DeviceOf(int comPort) = 0;
+
+  // A port scan opens COM 1 to 16 in a row and asks for their devices: the
+  // port may take the machine's COM numbers once, at BeginScan, and use them
+  // for every Open and DeviceOf up to EndScan, rather than look afresh at
+  // each call; it may also try every number at BeginScan, and then Open
+  // answers what the open gave without leaving the port open. Every
+  // BeginScan is followed by an EndScan.
+  virtual void BeginScan() {}
+  virtual void EndScan() {}
 };
 
 }  // namespace orvane

@@ -43,7 +43,7 @@ std::string Spoken(const std::string& caption) {
 
 std::string SpokenName(const Control& c) {
   const Control& own = c.SpokenBy ? *c.SpokenBy : c;
-  if (own.Caption.empty() && own.Kind() == ControlKind::Button) return "\u266E";
+  if (own.Caption->empty() && own.Kind() == ControlKind::Button) return "\u266E";
   return Spoken(own.Caption);
 }
 
@@ -53,14 +53,19 @@ std::string SpokenDescription(const Control& c) {
 
 void OptionButton::SetValue(bool v) {
   if (!v) {
+    if (value_) Touch();
     value_ = false;
     return;
   }
   if (value_) return;
   for (OptionButton* other : group_) {
-    if (other != this) other->value_ = false;
+    if (other != this && other->value_) {
+      other->value_ = false;
+      other->Touch();
+    }
   }
   value_ = true;
+  Touch();
   if (OnClick) OnClick();
 }
 

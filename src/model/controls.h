@@ -10,11 +10,19 @@
 //  - captions, colours, positions, pictures, Enabled and Visible raise nothing.
 // The User* entry points are what the window calls for a person's action;
 // they do nothing while the control or its window is disabled.
+//
+// Every property the view draws is set through the model, and every setting
+// that changes one counts a change of the window (WindowState::Changes): the
+// view compares the count with the one it last drew, so a tick that changed
+// nothing costs it no look at the controls at all.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace orvane {
@@ -62,11 +70,52 @@ enum class ControlKind : std::uint8_t {
 struct Font {
   double points = 9.0;  // 0: the toolkit's default
   bool bold = false;
+  bool operator==(const Font&) const = default;
 };
 
-// Whether the whole window takes input; every control asks it.
-struct WindowState {
-  bool Enabled = true;
+// A property the view draws. It reads as its value; setting it to a value
+// other than the one it holds tells its owner, which counts the change.
+template <class T, class Owner>
+class Tracked {
+ public:
+  explicit Tracked(Owner* owner, T value = T()) : value_(std::move(value)), owner_(owner) {}
+  Tracked(const Tracked&) = delete;
+  Tracked& operator=(const Tracked& other) { return *this = other.value_; }
+  Tracked& operator=(T value) {
+    if (!(value_ == value)) {
+      value_ = std::move(value);
+      owner_->Touch();
+    }
+    return *this;
+  }
+  operator const T&() const { return value_; }
+  operator std::string_view() const requires std::is_same_v<T, std::string> { return value_; }
+  const T& Get() const { return value_; }
+  const T* operator->() const { return &value_; }
+  template <class U>
+  bool operator==(const U& other) const {
+    return value_ == other;
+  }
+
+ private:
+  T value_;
+  Owner* owner_;
+};
+
+// Whether the whole window takes input, which every control asks; and the
+// count of changes to anything the view draws, which every control tells.
+class WindowState {
+ public:
+  WindowState() = default;
+  WindowState(const WindowState&) = delete;
+  WindowState& operator=(const WindowState&) = delete;
+
+  Tracked<bool, WindowState> Enabled{this, true};
+  std::uint64_t Changes() const { return changes_; }
+  void Touch() { ++changes_; }
+
+ private:
+  std::uint64_t changes_ = 0;
 };
 
 class Control {
@@ -81,19 +130,27 @@ class Control {
   bool Interactive() const {
     return Enabled && Visible && (window_ == nullptr || window_->Enabled);
   }
-  void AttachWindow(const WindowState* window) { window_ = window; }
+  // The window whose changes the control counts (none: the control alone).
+  void AttachWindow(WindowState* window) { window_ = window; }
+  // Counts a change of something the view draws.
+  void Touch() {
+    if (window_) window_->Touch();
+  }
+
+  template <class T>
+  using Property = Tracked<T, Control>;
 
   std::string Name;
-  std::string Caption;
-  Color BackColor = kButtonFace;
-  Color ForeColor = kWindowText;
-  bool Enabled = true;
-  bool Visible = true;
-  int Left = 0, Top = 0, Width = 0, Height = 0;  // twips
-  Font TextFont;
-  Align Alignment = Align::Center;
-  bool Border = false;
-  bool Transparent = false;
+  Property<std::string> Caption{this};
+  Property<Color> BackColor{this, kButtonFace};
+  Property<Color> ForeColor{this, kWindowText};
+  Property<bool> Enabled{this, true};
+  Property<bool> Visible{this, true};
+  Property<int> Left{this}, Top{this}, Width{this}, Height{this};  // twips
+  Property<Font> TextFont{this};
+  Property<Align> Alignment{this, Align::Center};
+  Property<bool> Border{this};
+  Property<bool> Transparent{this};
   // What a screen reader says: the caption of SpokenBy names the control
   // (its own caption when null), the caption of DescribedBy describes it.
   // Both point at labels, so they follow the language switch.
@@ -102,7 +159,7 @@ class Control {
 
  private:
   ControlKind kind_;
-  const WindowState* window_ = nullptr;
+  WindowState* window_ = nullptr;
 };
 
 // A caption as a screen reader should say it: without the blanks and the
@@ -122,7 +179,7 @@ class Label : public Control {
 class Button : public Control {
  public:
   Button() : Control(ControlKind::Button) {}
-  Picture Pic = Picture::None;
+  Property<Picture> Pic{this, Picture::None};
   std::function<void()> OnClick;
   void UserClick() {
     if (Interactive() && OnClick) OnClick();
@@ -138,6 +195,7 @@ class CheckBox : public Control {
     v = v != 0 ? 1 : 0;
     if (v == value_) return;
     value_ = v;
+    Touch();
     if (OnClick) OnClick();
   }
   void UserClick() {
@@ -171,13 +229,14 @@ class SpinButton : public Control {
  public:
   SpinButton() : Control(ControlKind::SpinButton) {}
   int Value() const { return value_; }
-  int Min = 0, Max = 100;
-  int RepeatDelayMs = 100;
+  Property<int> Min{this, 0}, Max{this, 100};
+  Property<int> RepeatDelayMs{this, 100};
   // Clamps to Min..Max; raises Change when the value changes.
   void SetValue(int v) {
-    v = v < Min ? Min : (v > Max ? Max : v);
+    v = v < Min ? Min.Get() : (v > Max ? Max.Get() : v);
     if (v == value_) return;
     value_ = v;
+    Touch();
     if (OnChange) OnChange();
   }
   // Sets the value as the unit reports it, even below Min, raising Change
@@ -185,6 +244,7 @@ class SpinButton : public Control {
   void SetReportedValue(int v) {
     if (v == value_) return;
     value_ = v;
+    Touch();
     if (OnChange) OnChange();
   }
   void UserUp() {
@@ -206,27 +266,28 @@ class Slider : public Control {
   int Min() const { return min_; }
   int Max() const { return max_; }
   int Value() const { return value_; }
-  std::string ToolTipText;
+  Property<std::string> ToolTipText{this};
   // From code: clamps to the range, raises nothing.
-  void SetValue(int v) { value_ = Clamp(v); }
-  void SetMin(int v) {
-    min_ = v;
-    value_ = Clamp(value_);
-  }
-  void SetMax(int v) {
-    max_ = v;
-    value_ = Clamp(value_);
-  }
+  void SetValue(int v) { Set(min_, max_, v); }
+  void SetMin(int v) { Set(v, max_, value_); }
+  void SetMax(int v) { Set(min_, v, value_); }
   // A person moved the thumb (drag, track click, keys): raises Scroll.
   void UserScroll(int v) {
     if (!Interactive()) return;
-    value_ = Clamp(v);
+    Set(min_, max_, v);
     if (OnScroll) OnScroll();
   }
   std::function<void()> OnScroll;
 
  private:
-  int Clamp(int v) const { return v < min_ ? min_ : (v > max_ ? max_ : v); }
+  void Set(int min, int max, int value) {
+    value = value < min ? min : (value > max ? max : value);
+    if (min == min_ && max == max_ && value == value_) return;
+    min_ = min;
+    max_ = max;
+    value_ = value;
+    Touch();
+  }
   int min_ = 0, max_ = 10, value_ = 0;
 };
 
@@ -246,13 +307,16 @@ class ComboBox : public Control {
   void Clear() {
     entries_.clear();
     index_ = -1;
+    Touch();
   }
   void AddItem(std::string text, std::string tooltip = {}) {
     entries_.push_back({std::move(text), std::move(tooltip)});
+    Touch();
   }
   // Selecting an entry, from code or by a person, raises Click.
   void Select(int index) {
     if (index < 0 || index >= static_cast<int>(entries_.size())) return;
+    if (index != index_) Touch();
     index_ = index;
     if (OnClick) OnClick();
   }
@@ -274,16 +338,16 @@ class ComboBox : public Control {
 class Line : public Control {
  public:
   Line() : Control(ControlKind::Line) {}
-  int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-  int BorderWidth = 2;
+  Property<int> X1{this}, Y1{this}, X2{this}, Y2{this};
+  Property<int> BorderWidth{this, 2};
 };
 
 class Shape : public Control {
  public:
   Shape() : Control(ControlKind::Shape) {}
-  Color FillColor = kTeal;
-  Color BorderColor = kHighlightText;
-  int BorderWidth = 2;
+  Property<Color> FillColor{this, kTeal};
+  Property<Color> BorderColor{this, kHighlightText};
+  Property<int> BorderWidth{this, 2};
 };
 
 class PictureBox : public Control {

@@ -73,8 +73,8 @@ class MainWindow {
   MainWindow& operator=(const MainWindow&) = delete;
 
   // The window itself.
-  std::string Caption;
   WindowState Window;  // Window.Enabled: the whole window takes input
+  Tracked<std::string, WindowState> Caption{&Window};
   Color BackColor = kBlack;
 
   // Menu bar, in order.

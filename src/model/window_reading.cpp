@@ -113,7 +113,7 @@ std::vector<const Control*> MainWindow::TabOrder() const {
   for (const Controls<const Control>& stop : stops) {
     std::vector<const Control*> members = stop.Members();
     std::stable_sort(members.begin(), members.end(), [](const Control* a, const Control* b) {
-      return std::pair(a->Left, a->Top) < std::pair(b->Left, b->Top);
+      return std::pair(a->Left.Get(), a->Top.Get()) < std::pair(b->Left.Get(), b->Top.Get());
     });
     order.insert(order.end(), members.begin(), members.end());
   }

@@ -13,7 +13,7 @@ void ChineseEnglishSwitch(Panel& p) {
   }
   // Any status other than the offline text of the language being left
   // counts as online.
-  std::string& status = w.StatusDisplay.Caption;
+  auto& status = w.StatusDisplay.Caption;
   if (toEnglish) {
     status = status == kStatusOfflineZh ? kStatusOfflineEn : kStatusOnlineEn;
   } else {

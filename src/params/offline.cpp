@@ -58,6 +58,7 @@ void OffLineStatus(Panel& p) {
   w.LoadFile.SetValue(0);
   l.UploadStep = 0;
   l.ReportWaitTicks = 0;
+  l.ShortTicksLeft = 0;
   w.Window.Enabled = true;
 }
 

@@ -32,6 +32,9 @@ const std::vector<SerialDeviceEntry>& SerialDevices() {
 ComPortMap ReadComPortMap() {
   const std::vector<dev_t> consoles = ConsoleDevices();
   const std::vector<ComLinkEntry> links = ReadComLinks(ComLinksFolder(), consoles);
+  // Links that fix every number leave no number to a device: the slow
+  // enumeration is left out.
+  if (EveryNumberLinked(links)) return MapComPorts(links, {});
   std::vector<SerialDeviceEntry> devices = SerialDevices();
   std::erase_if(devices,
                 [&](const SerialDeviceEntry& d) { return IsConsole(d.location, consoles); });

@@ -1,8 +1,8 @@
 // The map of COM numbers to the devices of this machine now: the rule of
 // link/com_numbering.h over the links folder and Qt's enumeration of the
 // serial devices. The map is read afresh on every use, adapters come and go;
-// only Qt's enumeration, which is slow, is reused for half a second (a port
-// scan asks 32 times).
+// only Qt's enumeration, which is slow, is reused for half a second, and left
+// out where links fix every number.
 #pragma once
 
 #include "link/com_numbering.h"

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -17,28 +19,50 @@ namespace orvane {
 namespace {
 
 constexpr qint32 kBaudRate = 28800;
-// Enough reads per poll to empty a burst without letting a flood stall the tick.
+// Enough reads per call to empty a burst without letting a flood stall the tick.
 constexpr int kMaxPullsPerCall = 8;
 // The unit's port holds 1024 received bytes. Qt's own buffer has no limit by
 // default and keeps filling from the event loop of a message box opened by a
 // tick, when no tick takes the bytes: bounded, the rest waits in the system.
 constexpr qint64 kReceiveBufferBytes = 1024;
 
+void Configure(QSerialPort& port);
+
 }  // namespace
 
-QtSerialPort::QtSerialPort() {
+QtSerialPort::QtSerialPort() : thread_(port_.thread()) {
   port_.setReadBufferSize(kReceiveBufferBytes);
   QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
                    [this](QSerialPort::SerialPortError error) { OnError(error); });
+  // Qt's buffer grows only here (the read notifier, or a wait for input);
+  // Input() and ClearInput() empty it.
+  QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] {
+    buffered_ = static_cast<int>(std::min<qint64>(port_.bytesAvailable(), INT_MAX));
+  });
+  Configure(port_);
 }
 
-QtSerialPort::~QtSerialPort() { Close(); }
-
-OpenResult QtSerialPort::Open(int comPort) {
+QtSerialPort::~QtSerialPort() {
+  if (probes_) probes_->waitForDone();  // its tries write into this port
   Close();
-  failed_ = false;
-  if (comPort < 1 || comPort > kMaxComPort) return OpenResult::NoSuchPort;
-  const std::string device = ReadComPortMap()[comPort];
+}
+
+namespace {
+
+// The line settings are given before any open: an open then applies them
+// together, where setting them on an open port costs a read and a write of the
+// line's settings each (a port scan opens sixteen ports).
+void Configure(QSerialPort& port) {
+  port.setBaudRate(kBaudRate);
+  port.setDataBits(QSerialPort::Data8);
+  port.setParity(QSerialPort::NoParity);
+  port.setStopBits(QSerialPort::OneStop);
+  port.setFlowControl(QSerialPort::NoFlowControl);
+}
+
+// Opens a configured port on a device. 28800 has no termios constant: Qt sets
+// it as a custom rate, and an open whose settings the driver refuses fails.
+OpenResult OpenDevice(QSerialPort& port, const std::string& device) {
   if (device.empty()) return OpenResult::NoSuchPort;
   // Asked of the node itself, so that "not in the dialout group" is told apart
   // from a device that another program holds, which Qt reports the same way.
@@ -47,40 +71,48 @@ OpenResult QtSerialPort::Open(int comPort) {
     if (errno == EACCES || errno == EPERM || errno == EROFS) return OpenResult::PermissionDenied;
     return OpenResult::OtherError;
   }
-
-  port_.setPortName(QString::fromStdString(device));
-  if (!port_.open(QIODevice::ReadWrite)) {
-    const QSerialPort::SerialPortError error = port_.error();
-    port_.clearError();
-    switch (error) {
-      case QSerialPort::DeviceNotFoundError:
-        return OpenResult::NoSuchPort;
-      case QSerialPort::PermissionError:
-        return OpenResult::PortInUse;
-      default:
-        return OpenResult::OtherError;
-    }
+  port.setPortName(QString::fromStdString(device));
+  if (port.open(QIODevice::ReadWrite)) return OpenResult::Ok;
+  const QSerialPort::SerialPortError error = port.error();
+  port.clearError();
+  switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+      return OpenResult::NoSuchPort;
+    case QSerialPort::PermissionError:
+      return OpenResult::PortInUse;
+    default:
+      return OpenResult::OtherError;
   }
-  // 28800 has no termios constant; Qt sets it as a custom rate and says so
-  // when the driver refuses it.
-  const bool set = port_.setBaudRate(kBaudRate) && port_.setDataBits(QSerialPort::Data8) &&
-                   port_.setParity(QSerialPort::NoParity) &&
-                   port_.setStopBits(QSerialPort::OneStop) &&
-                   port_.setFlowControl(QSerialPort::NoFlowControl);
-  if (!set || dead_) {
+}
+
+}  // namespace
+
+OpenResult QtSerialPort::Open(int comPort) {
+  Close();
+  failed_ = false;
+  if (comPort < 1 || comPort > kMaxComPort) return OpenResult::NoSuchPort;
+  // A scan has tried every number already; the port stays closed meanwhile.
+  if (scanMap_) return scanResults_[comPort];
+  const OpenResult r = OpenDevice(port_, Map()[comPort]);
+  if (r != OpenResult::Ok) return r;
+  if (port_.baudRate() != kBaudRate || dead_) {
     Close();
     return OpenResult::OtherError;
   }
   port_.clearError();
+  open_ = true;
+  buffered_ = static_cast<int>(std::min<qint64>(port_.bytesAvailable(), INT_MAX));
   return OpenResult::Ok;
 }
 
-bool QtSerialPort::IsOpen() const { return port_.isOpen() && !dead_; }
+bool QtSerialPort::IsOpen() const { return open_ && !dead_; }
 
 void QtSerialPort::Close() {
   if (port_.isOpen()) port_.close();
   port_.clearError();
   dead_ = false;
+  open_ = false;
+  buffered_ = 0;
 }
 
 void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
@@ -109,11 +141,21 @@ bool QtSerialPort::Usable() {
     Close();
     failed_ = true;
   }
-  return port_.isOpen();
+  return open_;
 }
 
+// Inside the event loop Qt's read notifier has already moved every byte the
+// system received into the port's buffer (and seen a hang-up as a read
+// error), so the receive count costs no system call: the program's tick
+// reads what Qt read. A caller that ticks with no event loop running (the
+// tests, the benchmarks' hand-run ticks) has the notifier's work done here.
 void QtSerialPort::PullInput() {
+  if (thread_->loopLevel() == 0) ReadWithoutEventLoop();
+}
+
+void QtSerialPort::ReadWithoutEventLoop() {
   for (int pull = 0; pull < kMaxPullsPerCall && !dead_; ++pull) {
+    // Qt's own wait takes a hang-up without input for a timeout.
     pollfd probe{static_cast<int>(port_.handle()), POLLIN, 0};
     if (poll(&probe, 1, 0) <= 0) return;
     if ((probe.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
@@ -128,7 +170,7 @@ int QtSerialPort::InBufferCount() {
   if (!Usable()) return 0;
   PullInput();
   if (!Usable()) return 0;
-  return static_cast<int>(std::min<qint64>(port_.bytesAvailable(), INT_MAX));
+  return buffered_;
 }
 
 std::vector<std::uint8_t> QtSerialPort::Input() {
@@ -136,6 +178,7 @@ std::vector<std::uint8_t> QtSerialPort::Input() {
   PullInput();
   if (!Usable()) return {};
   const QByteArray data = port_.readAll();
+  buffered_ = 0;
   return std::vector<std::uint8_t>(data.begin(), data.end());
 }
 
@@ -147,7 +190,9 @@ void QtSerialPort::Output(std::span<const std::uint8_t> bytes) {
 }
 
 void QtSerialPort::ClearInput() {
-  if (Usable()) port_.clear(QSerialPort::Input);
+  if (!Usable()) return;
+  port_.clear(QSerialPort::Input);
+  buffered_ = 0;
 }
 
 void QtSerialPort::ClearOutput() {
@@ -182,7 +227,42 @@ void QtSerialPort::Drain(int timeoutMs) {
 
 std::string QtSerialPort::DeviceOf(int comPort) {
   if (comPort < 1 || comPort > kMaxComPort) return {};
-  return ReadComPortMap()[comPort];
+  return Map()[comPort];
 }
+
+// Each open of a scan waits on the system (Qt's lock file is written through
+// to the disk and removed again), so the numbers are tried all at once, each
+// on a port of its own on a thread of its own (a QThread, whose event
+// dispatcher the port's notifier needs), the same way Open tries one. The
+// program starts the tries of its first scan before anything else.
+void QtSerialPort::PrepareScan() {
+  probes_ = std::make_unique<QThreadPool>();
+  probes_->setMaxThreadCount(kMaxComPort);
+  preparedMap_ = ReadComPortMap();
+  preparedResults_.fill(OpenResult::NoSuchPort);
+  for (int n = 1; n <= kMaxComPort; ++n) {
+    const std::string device = (*preparedMap_)[n];
+    if (device.empty()) continue;
+    probes_->start([this, n, device] {
+      QSerialPort port;
+      Configure(port);
+      preparedResults_[n] = OpenDevice(port, device);
+      if (port.isOpen()) port.close();
+    });
+  }
+}
+
+void QtSerialPort::BeginScan() {
+  if (!probes_) PrepareScan();
+  probes_->waitForDone();
+  probes_.reset();
+  scanMap_ = std::move(preparedMap_);
+  preparedMap_.reset();
+  scanResults_ = preparedResults_;
+}
+
+void QtSerialPort::EndScan() { scanMap_.reset(); }
+
+ComPortMap QtSerialPort::Map() const { return scanMap_ ? *scanMap_ : ReadComPortMap(); }
 
 }  // namespace orvane

@@ -1,9 +1,11 @@
 // The panel's serial port on a real device, through QSerialPort. A COM number
 // is mapped to its device afresh on every open (see com_port_map.h).
 //
-// The panel polls the port from its 10 ms tick and may run with no event loop
-// between calls (the tests do), so the receive count itself pulls whatever the
-// system has received, and a write is handed to the system at once. Neither
+// The panel polls the port from its tick. In the program the tick runs inside
+// the event loop, where Qt's read notifier has already read what arrived: the
+// receive count is Qt's buffer, with no system call. A caller with no event
+// loop running between calls (the tests do) gets the count pulled from the
+// system by the call itself. A write is handed to the system at once. Nothing
 // ever blocks.
 //
 // Open errors: no device behind the number, or the device gone, is
@@ -25,7 +27,13 @@
 #pragma once
 
 #include <QSerialPort>
+#include <QThread>
+#include <QThreadPool>
+#include <array>
+#include <memory>
+#include <optional>
 
+#include "link/com_numbering.h"
 #include "link/serial_port.h"
 
 namespace orvane {
@@ -48,16 +56,39 @@ class QtSerialPort : public SerialPort {
   bool TakeFailure() override;
   void Drain(int timeoutMs) override;
   std::string DeviceOf(int comPort) override;
+  void BeginScan() override;
+  void EndScan() override;
+  // Starts trying every number now, for the scan that follows (the program's
+  // first, at start-up, while the application starts); the scan waits for
+  // what is left of it and takes the numbers and the results as they were.
+  void PrepareScan();
 
  private:
   void OnError(QSerialPort::SerialPortError error);
   bool LineDead() const;
-  // Moves what the system has received into Qt's buffer.
+  // Moves what the system has received into Qt's buffer where no event loop
+  // does it.
   void PullInput();
+  void ReadWithoutEventLoop();
   // Closes a port that an error has marked dead; true when the port is open.
   bool Usable();
 
+  // The COM numbers: those taken at BeginScan during a scan, else read afresh.
+  ComPortMap Map() const;
+
   QSerialPort port_;
+  QThread* const thread_;  // the port's thread, whose event loop reads for it
+  std::optional<ComPortMap> scanMap_;
+  std::array<OpenResult, kMaxComPort + 1> scanResults_{};  // what each open of the scan gave
+  // A scan prepared ahead: its tries, running or done, and what they find.
+  std::unique_ptr<QThreadPool> probes_;
+  std::optional<ComPortMap> preparedMap_;
+  std::array<OpenResult, kMaxComPort + 1> preparedResults_{};
+  // The count of the bytes in Qt's buffer, kept as Qt fills it, so that the
+  // tick's receive count touches nothing of Qt's; and whether we opened the
+  // port. An idle tick's few reads then stay in this object.
+  int buffered_ = 0;
+  bool open_ = false;
   bool dead_ = false;    // an error in use was seen; closed at the next call
   bool failed_ = false;  // a failure waiting for TakeFailure()
 };

@@ -17,9 +17,27 @@
 
 namespace orvane {
 
+namespace {
+
+// The COM numbers are taken once for the whole scan: the links folder is
+// read once, not at each of the 16 opens and the tooltips.
+class ScanScope {
+ public:
+  explicit ScanScope(SerialPort& port) : port_(port) { port_.BeginScan(); }
+  ~ScanScope() { port_.EndScan(); }
+  ScanScope(const ScanScope&) = delete;
+  ScanScope& operator=(const ScanScope&) = delete;
+
+ private:
+  SerialPort& port_;
+};
+
+}  // namespace
+
 void ScanComPort(Panel& p) {
   ComboBox& list = p.w.ComSelect;
   list.Clear();
+  const ScanScope scan(p.port);
   for (int n = 1; n <= kMaxComPort; ++n) {
     if (p.port.IsOpen()) p.port.Close();
     const OpenResult r = p.port.Open(n);

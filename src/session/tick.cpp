@@ -38,6 +38,7 @@ std::int16_t CountOf(int count) { return static_cast<std::int16_t>(count > 32767
 void RunTick(Panel& p) {
   LinkState& l = p.link;
   ++l.TickCount;
+  if (l.ShortTicksLeft != 0) --l.ShortTicksLeft;
   if (l.TickReporting) return;
 
   if (p.port.TakeFailure()) {
@@ -59,6 +60,7 @@ void RunTick(Panel& p) {
     if (l.LinkWatchdogTicks != 0) l.LinkWatchdogTicks = kWatchdogTicks;
     if (l.CommandInFlight()) {
       l.RxBuffer = p.port.Input();
+      l.ShortTicksLeft = 0;  // the reply is in; a chained frame below starts them again
       if (!l.RxBuffer.empty() && l.RxBuffer[0] == kReplyAccept) {
         // The countdown of this very tick follows; one tick more keeps the
         // chained frame's resends 50 ticks apart, as for any other command.
@@ -120,6 +122,13 @@ void RunTick(Panel& p) {
 
   // 6. One step of an upload.
   if (l.TxParam == 0 && l.UploadStep != 0) RunUploadStep(p);
+}
+
+int TickPeriodMs(const Panel& p) {
+  const LinkState& l = p.link;
+  if (l.TickReporting) return kTickMs;
+  if (l.ShortTicksLeft != 0 || (l.UploadStep != 0 && !l.CommandInFlight())) return kShortTickMs;
+  return TickIsIdle(p) ? kIdleTickMs : kTickMs;
 }
 
 bool TickIsIdle(const Panel& p) {

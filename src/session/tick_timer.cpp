@@ -1,6 +1,6 @@
 #include "session/tick_timer.h"
 
-#include "session/session.h"
+#include <QElapsedTimer>
 
 namespace orvane {
 
@@ -12,13 +12,20 @@ TickTimer::TickTimer(Panel& panel, std::function<void()> afterTick)
 }
 
 void TickTimer::Tick() {
-  RunTick(panel_);
+  if (measure_) {
+    QElapsedTimer clock;
+    clock.start();
+    RunTick(panel_);
+    lastTickNs_ = clock.nsecsElapsed();
+  } else {
+    RunTick(panel_);
+  }
   if (afterTick_) afterTick_();
   Pace();
 }
 
 void TickTimer::Pace() {
-  const int interval = TickIsIdle(panel_) ? kIdleTickMs : kTickMs;
+  const int interval = TickPeriodMs(panel_);
   if (timer_.interval() != interval) timer_.setInterval(interval);
 }
 

@@ -4,24 +4,24 @@
 // this class, so the panel and orvane-ctl count the same waits at the same
 // period.
 //
-// The period is 10 ms, and 50 ms while the tick has nothing to count
-// (TickIsIdle: offline, nothing in flight, no blinking, no upload, no bytes
-// seen): an idle panel then wakes 20 times a second, not 100. The first tick
-// that sees bytes brings the 10 ms back; no wait of the link is ever counted
-// on the slow ticks.
+// The period of each next tick is TickPeriodMs (session.h): 10 ms; 50 ms
+// while the tick has nothing to count; 2 ms for a few ticks after a frame
+// went out. Every count stays a count of ticks; the timer alone starts them.
 #pragma once
 
 #include <QTimer>
 #include <functional>
 
 #include "panel/panel.h"
+#include "session/session.h"
 
 namespace orvane {
 
 class TickTimer {
  public:
-  static constexpr int kTickMs = 10;
-  static constexpr int kIdleTickMs = 50;
+  static constexpr int kTickMs = ::orvane::kTickMs;
+  static constexpr int kIdleTickMs = ::orvane::kIdleTickMs;
+  static constexpr int kShortTickMs = ::orvane::kShortTickMs;
 
   TickTimer(Panel& panel, std::function<void()> afterTick);
   TickTimer(const TickTimer&) = delete;
@@ -32,14 +32,19 @@ class TickTimer {
   QTimer& Timer() { return timer_; }
   // One tick: RunTick, the hook, then Pace().
   void Tick();
-  // The period for the next tick, by TickIsIdle; also after an event that
+  // The period for the next tick, by TickPeriodMs; also after an event that
   // may have started something.
   void Pace();
+  // With measuring on, LastTickNs is what RunTick took in the last tick.
+  void MeasureTicks(bool on) { measure_ = on; }
+  qint64 LastTickNs() const { return lastTickNs_; }
 
  private:
   Panel& panel_;
   std::function<void()> afterTick_;
   QTimer timer_;
+  bool measure_ = false;
+  qint64 lastTickNs_ = 0;
 };
 
 }  // namespace orvane

@@ -1,5 +1,6 @@
 #include "window/panel_look.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -45,18 +46,49 @@ QRect PixelRect(const Control& c) {
                TwipsToPixels(c.Height));
 }
 
+namespace {
+
+// The window's own face, compiled in (see scripts/make-song-face.py).
+const QString kOwnSongFamily = QStringLiteral("Orvane Song");
+
+void LoadOwnSongFace() {
+  for (const char* face : {":/fonts/OrvaneSong-Regular.otf", ":/fonts/OrvaneSong-Bold.otf"}) {
+    if (QFontDatabase::addApplicationFont(QString::fromLatin1(face)) < 0) {
+      qWarning("orvane-panel: the Song face %s is missing from the program", face);
+    }
+  }
+}
+
+}  // namespace
+
+// Only a window face that is really installed is put before our own: Qt
+// answers a family it cannot find with the system's fallback for it, which
+// would map a whole CJK font of the machine before our face is tried. The
+// faces after ours draw only what our subset lacks (a file name, say).
 const QStringList& SongFamilies() {
-  static const QStringList families = {QStringLiteral("宋体"),
-                                       QStringLiteral("SimSun"),
-                                       QStringLiteral("NSimSun"),
-                                       QStringLiteral("Noto Serif CJK SC"),
-                                       QStringLiteral("Noto Serif SC"),
-                                       QStringLiteral("Source Han Serif SC"),
-                                       QStringLiteral("AR PL UMing CN"),
-                                       QStringLiteral("AR PL UMing TW"),
-                                       QStringLiteral("AR PL SungtiL GB"),
-                                       QStringLiteral("serif")};
+  static const QStringList families = [] {
+    LoadOwnSongFace();
+    QStringList list;
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& name :
+         {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun")}) {
+      if (installed.contains(name, Qt::CaseInsensitive)) list << name;
+    }
+    list << kOwnSongFamily << QStringLiteral("Noto Serif CJK SC")
+         << QStringLiteral("AR PL UMing CN") << QStringLiteral("serif");
+    return list;
+  }();
   return families;
+}
+
+// The desktop's font is often a generic name ("Sans Serif") that the system
+// resolves; behind it in a list, a real family would be taken first. So the
+// face the name resolves to goes first.
+QFont WithSongFallback(QFont font) {
+  QStringList families{QFontInfo(font).family()};
+  families << SongFamilies();
+  font.setFamilies(families);
+  return font;
 }
 
 QFont PanelFont(const Font& f) {

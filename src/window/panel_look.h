@@ -8,8 +8,14 @@
 //    window is laid out in fixed logical pixels, so text must keep the same
 //    size against it whatever font resolution the desktop claims. High-dpi
 //    scaling still multiplies both.
-//  - The typeface is picked by family name from a list of Song (Ming) faces,
-//    the window's own "宋体" first.
+//  - The typeface is the window's own "宋体" where it is installed, else the
+//    panel's own Song face: a subset of Noto Serif CJK SC with the glyphs of
+//    every text of the program, made at build time and compiled in, so the
+//    window looks the same on every machine, needs no CJK font package and
+//    maps one small face instead of the system's large ones.
+//  - The menu bar and the message boxes keep the desktop's font for Latin
+//    text and draw Chinese with the same Song face, as the panel's home
+//    desktop draws its menus and boxes in 宋体.
 //  - Every picture is painted at paint time in logical coordinates, so it
 //    stays sharp at any device pixel ratio.
 //  - A caption's ink stays inside its box. The stand-in Song faces stand
@@ -46,8 +52,11 @@ QRect PixelRect(const Control& c);
 
 // The Song face at the model's size; points 0 is the toolkit's default, 9.
 QFont PanelFont(const Font& f);
-// The family names tried, in order.
+// The family names tried, in order; the first use registers our own face.
 const QStringList& SongFamilies();
+// A desktop font (the menu bar's, a box's) with the Song faces behind it,
+// for the glyphs its own face lacks.
+QFont WithSongFallback(QFont font);
 
 // Where a one-line caption is drawn so that its ink lies in `box`: the font
 // (`font`, or narrowed or smaller) and the start of its baseline.

@@ -2,9 +2,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QLayout>
+#include <QLoggingCategory>
 #include <QMenuBar>
 #include <QScreen>
+#include <array>
 
 #include "session/session.h"
 #include "window/app_identity.h"
@@ -17,13 +20,50 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+Q_LOGGING_CATEGORY(lcTick, "orvane.tick", QtWarningMsg)
+
 }  // namespace
+
+// What the window's ticks cost in the running program, where caches are cold
+// and the event loop runs between them (a warm loop of ticks says less): with
+// the logging category orvane.tick on (QT_LOGGING_RULES=orvane.tick.debug=true)
+// each batch of ticks is summed up in one line, the whole tick (the panel's
+// tick and the sync) and the sync alone.
+class TickCosts {
+ public:
+  void Add(qint64 tickNs, qint64 syncNs) {
+    tick_[n_] = tickNs;
+    sync_[n_] = syncNs;
+    if (++n_ == kBatch) Flush();
+  }
+
+ private:
+  static constexpr int kBatch = 500;
+  static double Us(std::array<qint64, kBatch>& v, double q) {
+    const auto at = v.begin() + static_cast<std::ptrdiff_t>(q * (kBatch - 1));
+    std::nth_element(v.begin(), at, v.end());
+    return static_cast<double>(*at) / 1000.0;
+  }
+  void Flush() {
+    qCDebug(lcTick,
+            "tick-costs ticks=%d tick_median_us=%.2f tick_p90_us=%.2f tick_max_us=%.2f "
+            "sync_median_us=%.2f sync_p90_us=%.2f",
+            kBatch, Us(tick_, 0.5), Us(tick_, 0.9), Us(tick_, 1.0), Us(sync_, 0.5), Us(sync_, 0.9));
+    n_ = 0;
+  }
+  std::array<qint64, kBatch> tick_{}, sync_{};
+  int n_ = 0;
+};
 
 PanelWindow::PanelWindow(Panel& panel, QWidget* parent)
     : QMainWindow(parent),
       panel_(panel),
       ground_(new QWidget(this)),
-      runTimer_(panel, [this] { Sync(); }) {
+      runTimer_(panel, [this] { AfterTick(); }) {
+  if (lcTick().isDebugEnabled()) {
+    costs_ = std::make_unique<TickCosts>();
+    runTimer_.MeasureTicks(true);
+  }
   SetUpFrame();
   BuildViews();
   StackViews();
@@ -55,8 +95,12 @@ void PanelWindow::SetUpFrame() {
 
 // One view for every control but LoadFile, in the model's drawing order.
 void PanelWindow::BuildViews() {
+  menuBar()->setFont(WithSongFallback(menuBar()->font()));
+  // A widget may have moved on its own before the model refused the move
+  // (a click on the chosen option unticks it): after a person's action every
+  // widget is compared, not only when the model counted a change.
   const AfterEvent after = [this] {
-    Sync();
+    SyncAll();
     runTimer_.Pace();
   };
   MainWindow& w = panel_.w;
@@ -94,9 +138,15 @@ void PanelWindow::ChainTabOrder() {
 PanelWindow::~PanelWindow() { runTimer_.Stop(); }
 
 void PanelWindow::Sync() {
+  if (shownValid_ && shownChanges_ == panel_.w.Window.Changes()) return;
+  SyncAll();
+}
+
+void PanelWindow::SyncAll() {
   SyncWindow();
   const QPalette& pal = palette();
   for (const auto& v : views_) v->Sync(pal);
+  shownChanges_ = panel_.w.Window.Changes();
   if (afterSync_) afterSync_();
 }
 
@@ -121,6 +171,18 @@ void PanelWindow::SyncWindow() {
 }
 
 void PanelWindow::Tick() { runTimer_.Tick(); }
+
+void PanelWindow::AfterTick() {
+  if (!costs_) {
+    Sync();
+    return;
+  }
+  QElapsedTimer clock;
+  clock.start();
+  Sync();
+  const qint64 sync = clock.nsecsElapsed();
+  costs_->Add(runTimer_.LastTickNs() + sync, sync);
+}
 
 void PanelWindow::AfterOutsideEvent() {
   Sync();

@@ -5,6 +5,10 @@
 // UserDropDown); after every event, and after every tick of RunTimer, Sync() brings the widgets in
 // line with the model, setting only what differs from what each widget was last given, with the
 // widgets' signals blocked so that nothing flows back into the model.
+// The model counts every change of what the view draws (WindowState::Changes): a tick that
+// changed nothing (the idle panel's, the online panel's counting the watchdog down) costs the
+// view one comparison of that count, no look at any control; after a person's action every
+// widget is compared.
 //
 // Decisions:
 //  - The window can always be closed, even while the panel waits for the
@@ -15,10 +19,12 @@
 //    beneath the controls that take input, and the command buttons on top:
 //    the check box's back colour reaches over the Mute button otherwise.
 //  - A caption too wide for a one-line label is narrowed, not wrapped.
-//  - RunTimer is the session's TickTimer (10 ms, 50 ms while the tick is
-//    idle), with Sync as its hook. Every user event that starts something
-//    brings the 10 ms back at the next tick. Bytes reaching an idle panel are
-//    seen up to 40 ms later.
+//  - RunTimer is the session's TickTimer, with Sync as its hook: 10 ms, 50 ms
+//    while the tick is idle, 2 ms for a few ticks after a frame went out
+//    (TickPeriodMs in the session has the rule and what the durations
+//    become). Every user event that starts something brings the shorter
+//    period back at the next tick. Bytes reaching an idle panel are seen up
+//    to 40 ms later.
 //  - A held spin arrow repeats every RepeatDelayMs (100 ms) after the usual
 //    first pause of a held button (300 ms), so one click never counts twice.
 #pragma once
@@ -30,6 +36,7 @@
 #include <vector>
 
 #include "panel/panel.h"
+#include "session/session.h"
 #include "session/tick_timer.h"
 
 class QAction;
@@ -37,25 +44,30 @@ class QAction;
 namespace orvane {
 
 class ControlView;
+class TickCosts;
 
 class PanelWindow : public QMainWindow {
  public:
   explicit PanelWindow(Panel& panel, QWidget* parent = nullptr);
   ~PanelWindow() override;
 
-  // Brings every widget in line with the model; touches only what changed.
+  // Brings every widget in line with the model; touches only what changed,
+  // and looks at nothing when the model counted no change since the last.
   void Sync();
   // Another view of the same model (the room's remote) is brought in line at the end of every
-  // Sync(): after each event of the window and each tick.
+  // drawing sync: after each event of the window and each tick that changed the model.
   void SetAfterSync(std::function<void()> hook) { afterSync_ = std::move(hook); }
   // The model was changed from outside the window, through a control's entry point (a page of
   // the remote): the widgets catch up and the tick is paced, as after the window's own events.
   void AfterOutsideEvent();
+  // The same as Sync, comparing every widget whatever the model counted.
+  void SyncAll();
   // One tick of RunTimer: the panel's tick, then Sync.
   void Tick();
-  // RunTimer's period, and its period while the tick is idle.
+  // RunTimer's periods (TickPeriodMs).
   static constexpr int kTickMs = TickTimer::kTickMs;
   static constexpr int kIdleTickMs = TickTimer::kIdleTickMs;
+  static constexpr int kShortTickMs = TickTimer::kShortTickMs;
   // Starts RunTimer (10 ms, precise).
   void StartTimer();
   QTimer& RunTimer() { return runTimer_.Timer(); }
@@ -80,14 +92,18 @@ class PanelWindow : public QMainWindow {
   void ChainTabOrder();
 
   void SyncWindow();
+  // RunTimer's hook: Sync, and the tick's costs while orvane.tick logs them.
+  void AfterTick();
 
   Panel& panel_;
   QWidget* ground_;
   TickTimer runTimer_;
   std::vector<std::unique_ptr<ControlView>> views_;
+  std::unique_ptr<TickCosts> costs_;  // only while orvane.tick logs
   bool placed_ = false;
   // What the window itself was last given.
   bool shownValid_ = false;
+  std::uint64_t shownChanges_ = 0;  // the model's count of changes when last drawn
   std::string shownCaption_;
   bool shownEnabled_ = true;
   std::function<void()> afterSync_;

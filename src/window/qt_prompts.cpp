@@ -19,6 +19,8 @@
 #define ORVANE_INSTALL_PREFIX "/usr/local"
 #endif
 
+#include "window/panel_look.h"
+
 namespace orvane {
 
 namespace {
@@ -94,6 +96,7 @@ void QtPrompts::MessageBox(const std::string& text, const std::string& caption) 
   QString body = Q(text);
   body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   PanelMessageBox box(Q(caption), body, Owner());
+  box.setFont(WithSongFallback(box.font()));
   box.exec();
 }
 

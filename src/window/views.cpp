@@ -274,7 +274,7 @@ class SliderView : public WidgetView {
 
  private:
   void ShowTipAtThumb() {
-    if (model_.ToolTipText.empty()) return;
+    if (model_.ToolTipText->empty()) return;
     QStyleOptionSlider opt;
     opt.initFrom(slider_);
     opt.orientation = Qt::Vertical;
@@ -360,7 +360,7 @@ class LineView : public WidgetView {
  protected:
   // The area of the line: its two ends, widened by its width on every side.
   QRect Place() const override {
-    const int pad = std::max(1, model_.BorderWidth);
+    const int pad = std::max(1, model_.BorderWidth.Get());
     const QPoint a(TwipsToPixels(model_.X1), TwipsToPixels(model_.Y1));
     const QPoint b(TwipsToPixels(model_.X2), TwipsToPixels(model_.Y2));
     return QRect(a, b).normalized().adjusted(-pad, -pad, pad, pad);

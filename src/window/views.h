@@ -41,11 +41,13 @@ class ControlView {
 
  protected:
   virtual void Apply(const QPalette& pal) = 0;
-  // True, and the copy updated, when `now` differs from what was shown.
-  template <class T>
-  bool Changed(T& shown, const T& now) {
-    if (fresh_ && shown == now) return false;
-    shown = now;
+  // True, and the copy updated, when `now` (a value or a property of the
+  // model) differs from what was shown.
+  template <class T, class Now>
+  bool Changed(T& shown, const Now& now) {
+    const T& value = now;
+    if (fresh_ && shown == value) return false;
+    shown = value;
     return true;
   }
   bool Fresh() const { return fresh_; }

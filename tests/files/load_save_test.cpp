@@ -29,10 +29,10 @@ std::string LineState(const MainWindow& cw, const ParamFileLine& row) {
   std::ostringstream s;
   const ParamRow& param = Param(row.param);
   if (const Slider* sl = SliderOf(w, row.param)) {
-    s << sl->Value() << '|' << DisplayOf(w, row.param)->Caption;
+    s << sl->Value() << '|' << DisplayOf(w, row.param)->Caption.Get();
   } else if (param.group) {
     for (const Button& b : param.group(w))
-      s << b.BackColor << '/' << static_cast<int>(b.Pic) << ' ';
+      s << b.BackColor.Get() << '/' << static_cast<int>(b.Pic.Get()) << ' ';
   } else {
     s << w.SuperBass.Value() << w.SurroundMode1.Value() << w.SurroundMode2.Value();
   }
@@ -208,7 +208,7 @@ TEST_P(LoadFixture, AppliesOrRejectsAsTheFormatSays) {
   const Fixture& f = GetParam();
   FileRig r;
   const ParamFileValues defaults = FileValuesOf(r.p.w);
-  const auto tooltips = r.p.w.EchoDelay.ToolTipText;
+  const std::string tooltips = r.p.w.EchoDelay.ToolTipText;
   ParamFileValues atMessage{};
   r.prompts.WhileMessageOpen = [&] { atMessage = FileValuesOf(r.p.w); };
   r.LoadBytes(f.bytes);

@@ -196,7 +196,7 @@ TEST_F(PtyPanelTest, ResetKeepsTheWindowDisabledUntilTheUnitReports) {
   EXPECT_EQ(panel_->w.EchoDelayDisplay.Caption, "70");
   EXPECT_TRUE(Idle());
 
-  ASSERT_TRUE(TickUntil([this] { return panel_->w.Window.Enabled; }, 600))
+  ASSERT_TRUE(TickUntil([this] { return panel_->w.Window.Enabled.Get(); }, 600))
       << "the preset report did not give the window back";
   EXPECT_TRUE(panel_->Online());
   EXPECT_TRUE(prompts_.Messages.empty());
@@ -224,7 +224,7 @@ TEST_F(PtyPanelTest, PresetsAreStoredAndRecalled) {
   ASSERT_TRUE(UnitReaches(2, 100));
   w.RunMode[0].UserClick();
   EXPECT_FALSE(w.Window.Enabled);
-  ASSERT_TRUE(TickUntil([&] { return w.Window.Enabled; }, 200));
+  ASSERT_TRUE(TickUntil([&] { return w.Window.Enabled.Get(); }, 200));
   EXPECT_EQ(unit_->Preset(), 0);
   EXPECT_EQ(unit_->Value(2), 180);
   EXPECT_EQ(SelectedIndex(w.RunMode), 0);
@@ -234,7 +234,7 @@ TEST_F(PtyPanelTest, PresetsAreStoredAndRecalled) {
 
   // And back to the stored one.
   w.RunMode[2].UserClick();
-  ASSERT_TRUE(TickUntil([&] { return w.Window.Enabled; }, 200));
+  ASSERT_TRUE(TickUntil([&] { return w.Window.Enabled.Get(); }, 200));
   EXPECT_EQ(unit_->Preset(), 2);
   EXPECT_EQ(unit_->Value(2), 70);
   EXPECT_EQ(SelectedIndex(w.RunMode), 2);

@@ -102,6 +102,20 @@ INSTANTIATE_TEST_SUITE_P(
                 {{1, "/dev/ttyUSB0"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Only where links fix every number, dangling ones included, is there no
+// number left for an enumerated device.
+TEST(EveryNumberLinkedTest, HoldsOnlyWhenOneToSixteenAreAllLinked) {
+  std::vector<ComLinkEntry> links;
+  for (int n = 1; n <= 16; ++n) links.push_back({n, n == 7 ? "" : "/dev/pts/" + std::to_string(n)});
+  EXPECT_TRUE(EveryNumberLinked(links));
+  links.erase(links.begin() + 4);  // COM5 free
+  EXPECT_FALSE(EveryNumberLinked(links));
+  links.push_back({17, "/dev/pts/17"});
+  links.push_back({0, "/dev/pts/0"});
+  EXPECT_FALSE(EveryNumberLinked(links)) << "numbers out of range fill no gap";
+  EXPECT_FALSE(EveryNumberLinked({}));
+}
+
 TEST(ReadComLinksTest, TakesOnlyComSymlinksOneToSixteen) {
   const testing::TempFolder folder("orvane-comlinks");
   ASSERT_FALSE(folder.Path().empty());

@@ -23,7 +23,7 @@ TEST(CaptionTable, OneRowAControlAndEveryBuiltCaptionIsItsRow) {
       EXPECT_EQ(CaptionRowOf(w, c), &r);
     }
     for (const Control* c : w.AllControls()) {
-      if (c->Caption.empty()) continue;
+      if (c->Caption->empty()) continue;
       const CaptionRow* r = CaptionRowOf(w, *c);
       ASSERT_NE(r, nullptr) << c->Name << " has a caption of its own";
       EXPECT_EQ(c->Caption, r->InVariant(variant)) << c->Name;

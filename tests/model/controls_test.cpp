@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+#include <string>
+
 namespace orvane {
 namespace {
 
@@ -117,6 +121,115 @@ TEST(DisabledControls, TakeNoUserInput) {
   EXPECT_EQ(events, 0);
   EXPECT_EQ(s.Value(), 0);
 }
+
+// Every setting that changes what the view draws counts one change of the
+// window or more; setting what is already there counts none, so the view can
+// skip a tick that set nothing new.
+struct Controls {
+  WindowState window;
+  Label label;
+  Button button;
+  CheckBox check;
+  OptionButton option1, option2;
+  SpinButton spin;
+  Slider slider;
+  ComboBox list;
+  Line line;
+  Shape shape;
+  Controls() {
+    for (Control* c : std::initializer_list<Control*>{&label, &button, &check, &option1, &option2,
+                                                      &spin, &slider, &list, &line, &shape}) {
+      c->AttachWindow(&window);
+    }
+    option1.JoinGroup({&option1, &option2});
+    option2.JoinGroup({&option1, &option2});
+    slider.SetMax(20);
+    slider.SetValue(5);
+    list.AddItem("COM 1");
+    option1.SetValue(true);
+    label.Caption = "Echo";
+  }
+};
+
+struct ChangeCase {
+  std::string name;
+  std::function<void(Controls&)> change;  // sets something new
+  std::function<void(Controls&)> again;   // sets what is there already
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class ChangeCount : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ChangeCount, CountsWhatChangesAndNothingElse) {
+  Controls c;
+  const std::uint64_t before = c.window.Changes();
+  GetParam().change(c);
+  EXPECT_GT(c.window.Changes(), before);
+  const std::uint64_t after = c.window.Changes();
+  GetParam().again(c);
+  EXPECT_EQ(c.window.Changes(), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setters, ChangeCount,
+    ::testing::Values(ChangeCase{"Caption", [](Controls& c) { c.label.Caption = "Reverb"; },
+                                 [](Controls& c) { c.label.Caption = "Reverb"; }},
+                      ChangeCase{"BackColor", [](Controls& c) { c.button.BackColor = kRed; },
+                                 [](Controls& c) { c.button.BackColor = kRed; }},
+                      ChangeCase{"EnabledAndVisible",
+                                 [](Controls& c) {
+                                   c.button.Enabled = false;
+                                   c.label.Visible = false;
+                                 },
+                                 [](Controls& c) {
+                                   c.button.Enabled = false;
+                                   c.label.Visible = false;
+                                 }},
+                      ChangeCase{"PlaceAndFont",
+                                 [](Controls& c) {
+                                   c.label.Left = 30;
+                                   c.label.TextFont = {12, true};
+                                 },
+                                 [](Controls& c) {
+                                   c.label.Left = 30;
+                                   c.label.TextFont = {12, true};
+                                 }},
+                      ChangeCase{"Picture", [](Controls& c) { c.button.Pic = Picture::PitchPG; },
+                                 [](Controls& c) { c.button.Pic = Picture::PitchPG; }},
+                      ChangeCase{"CheckBoxValue", [](Controls& c) { c.check.SetValue(1); },
+                                 [](Controls& c) { c.check.SetValue(1); }},
+                      ChangeCase{"OptionChosen", [](Controls& c) { c.option2.SetValue(true); },
+                                 [](Controls& c) { c.option2.SetValue(true); }},
+                      ChangeCase{"SpinValueAndRepeat",
+                                 [](Controls& c) {
+                                   c.spin.SetValue(7);
+                                   c.spin.RepeatDelayMs = 50;
+                                 },
+                                 [](Controls& c) {
+                                   c.spin.SetValue(7);
+                                   c.spin.RepeatDelayMs = 50;
+                                 }},
+                      ChangeCase{"SliderFromCode", [](Controls& c) { c.slider.SetValue(9); },
+                                 [](Controls& c) { c.slider.SetValue(9); }},
+                      ChangeCase{"SliderClampedByItsMax", [](Controls& c) { c.slider.SetMax(3); },
+                                 [](Controls& c) { c.slider.SetValue(3); }},
+                      ChangeCase{"SliderByAPerson", [](Controls& c) { c.slider.UserScroll(11); },
+                                 [](Controls& c) { c.slider.UserScroll(11); }},
+                      ChangeCase{"SliderToolTip",
+                                 [](Controls& c) { c.slider.ToolTipText = "120ms"; },
+                                 [](Controls& c) { c.slider.ToolTipText = "120ms"; }},
+                      ChangeCase{"ListEntries", [](Controls& c) { c.list.AddItem("COM 2"); },
+                                 [](Controls& c) { c.list.Select(-1); }},
+                      ChangeCase{"ListSelection", [](Controls& c) { c.list.Select(0); },
+                                 [](Controls& c) { c.list.Select(0); }},
+                      ChangeCase{"LineEnds", [](Controls& c) { c.line.X2 = 400; },
+                                 [](Controls& c) { c.line.X2 = 400; }},
+                      ChangeCase{"ShapeColours", [](Controls& c) { c.shape.FillColor = kBlack; },
+                                 [](Controls& c) { c.shape.FillColor = kBlack; }},
+                      ChangeCase{"WindowEnabled", [](Controls& c) { c.window.Enabled = false; },
+                                 [](Controls& c) { c.window.Enabled = false; }}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace orvane

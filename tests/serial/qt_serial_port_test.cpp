@@ -14,9 +14,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <numeric>
 
 #include "link/com_links.h"
@@ -205,6 +208,65 @@ TEST_F(QtSerialPortTest, NoDeviceBehindTheNumberIsNoSuchPort) {
   EXPECT_EQ(port.DeviceOf(1), ptys_[0].path);
 }
 
+// Within a scan the COM numbers are those taken at its start (the links
+// folder is read once); outside one every open looks afresh.
+TEST_F(QtSerialPortTest, AScanTakesTheComNumbersOnceAtItsStart) {
+  AddPty(1);
+  QtSerialPort port;
+  port.BeginScan();
+  // A unit that registers while the scan runs, on a number no device of the
+  // machine takes (see NoDeviceBehindTheNumberIsNoSuchPort).
+  Pty& late = AddPty(16);
+  EXPECT_EQ(port.Open(16), OpenResult::NoSuchPort);
+  EXPECT_EQ(port.DeviceOf(16), "");
+  EXPECT_EQ(port.Open(1), OpenResult::Ok);
+  EXPECT_EQ(port.DeviceOf(1), ptys_[0].path);
+  port.EndScan();
+  EXPECT_EQ(port.Open(16), OpenResult::Ok);
+  EXPECT_EQ(port.DeviceOf(16), late.path);
+}
+
+// A scan tries every number at its start, each as Open would, and answers
+// the scan's opens from that without leaving the port open.
+TEST_F(QtSerialPortTest, AScanTriesEveryNumberAsAnOpenWould) {
+  AddPty(1);
+  AddPty(3);
+  Link(2, runtime_.File("gone"));
+  QtSerialPort holder;
+  ASSERT_EQ(holder.Open(3), OpenResult::Ok);
+  QtSerialPort port;
+  port.BeginScan();
+  EXPECT_EQ(port.Open(1), OpenResult::Ok);
+  EXPECT_FALSE(port.IsOpen()) << "the scan's open leaves the port closed";
+  EXPECT_EQ(port.Open(2), OpenResult::NoSuchPort);
+  EXPECT_EQ(port.Open(3), OpenResult::PortInUse);
+  port.EndScan();
+  EXPECT_EQ(port.Open(1), OpenResult::Ok);
+  EXPECT_TRUE(port.IsOpen());
+  EXPECT_EQ(port.Open(3), OpenResult::PortInUse);
+}
+
+// The program's first scan is prepared before the application starts: the
+// scan that follows takes what was found then, and a port that goes away with
+// its tries still running waits for them.
+TEST_F(QtSerialPortTest, APreparedScanTakesWhatItsTriesFound) {
+  AddPty(1);
+  QtSerialPort port;
+  port.PrepareScan();
+  AddPty(16);  // after the tries began
+  port.BeginScan();
+  EXPECT_EQ(port.Open(1), OpenResult::Ok);
+  EXPECT_EQ(port.Open(16), OpenResult::NoSuchPort);
+  port.EndScan();
+  port.BeginScan();  // a later scan tries afresh
+  EXPECT_EQ(port.Open(16), OpenResult::Ok);
+  port.EndScan();
+
+  auto leaving = std::make_unique<QtSerialPort>();
+  leaving->PrepareScan();
+  leaving.reset();
+}
+
 TEST_F(QtSerialPortTest, PortHeldByAnotherPortIsInUse) {
   Pty& pty = AddPty(6);
   QtSerialPort holder;
@@ -321,6 +383,34 @@ TEST_F(QtSerialPortTest, HoldsAtMost1024BytesWhileAnEventLoopRunsUnderAFlood) {
   }
   EXPECT_EQ(got, written);
   EXPECT_TRUE(inOrder);
+}
+
+// In the program the tick runs inside the event loop: the count is what Qt's
+// read notifier has taken in, and the tick itself reads nothing from the
+// system (no call of its own per tick).
+TEST_F(QtSerialPortTest, InsideTheEventLoopTheCountIsWhatQtHasRead) {
+  Pty& pty = AddPty(15);
+  QtSerialPort port;
+  ASSERT_EQ(port.Open(15), OpenResult::Ok);
+  int inTheSameCall = -1;
+  int afterTheLoopRan = -1;
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, [&] {
+    WriteMaster(pty, {0xAA, 0x05, 0x20});
+    for (int waited = 0; SystemInputQueue(pty) < 3 && waited < kPatienceMs; ++waited) usleep(1000);
+    inTheSameCall = port.InBufferCount();
+    auto* poll = new QTimer(&loop);
+    QObject::connect(poll, &QTimer::timeout, &loop, [&] {
+      afterTheLoopRan = port.InBufferCount();
+      if (afterTheLoopRan == 3) loop.quit();
+    });
+    poll->start(1);
+  });
+  QTimer::singleShot(kPatienceMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(inTheSameCall, 0) << "the bytes were still the system's";
+  EXPECT_EQ(afterTheLoopRan, 3);
+  EXPECT_EQ(port.Input(), (std::vector<std::uint8_t>{0xAA, 0x05, 0x20}));
 }
 
 TEST_F(QtSerialPortTest, WriteToClosedFarEndFailsThePortOnce) {

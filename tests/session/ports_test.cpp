@@ -3,6 +3,7 @@
 // the drop-down open, and what the user is told when none will do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -78,6 +79,23 @@ INSTANTIATE_TEST_SUITE_P(
         DiscoveryCase{"NothingAbove16", {{16, OpenResult::Ok}, {17, OpenResult::Ok}}, {16}},
         DiscoveryCase{"NoPort", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The port takes the machine's COM numbers once for a whole scan: every open
+// and every tooltip of the scan lies between one BeginScan and its EndScan,
+// and the selection that follows the scan looks afresh.
+TEST(Scan, OpensEveryNumberWithinOneScanOfTheComNumbers) {
+  PanelRig r({{1, OpenResult::Ok}, {5, OpenResult::Ok}});
+  r.port.ClearRecords();
+  r.p.w.ComSelect.UserDropDown();
+  const std::vector<std::string>& log = r.port.Log;
+  ASSERT_EQ(std::count(log.begin(), log.end(), "begin-scan"), 1);
+  ASSERT_EQ(std::count(log.begin(), log.end(), "end-scan"), 1);
+  const auto begin = std::find(log.begin(), log.end(), "begin-scan");
+  const auto end = std::find(log.begin(), log.end(), "end-scan");
+  EXPECT_EQ(
+      std::count_if(begin, end, [](const std::string& op) { return op.starts_with("open "); }), 16);
+  EXPECT_NE(std::find(end, log.end(), "open 1"), log.end()) << "then the selection opens";
+}
 
 TEST(DropDown, SamePortsReselectTheShownEntryAndReopenIt) {
   PanelRig r({{1, OpenResult::Ok}, {2, OpenResult::Ok}});

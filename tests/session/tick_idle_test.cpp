@@ -91,5 +91,30 @@ TEST(TickIdle, IdleTicksChangeNothing) {
   EXPECT_TRUE(r.prompts.Messages.empty());
 }
 
+// The window draws again only what the model counted as changed: the ticks
+// of an idle panel, and of an online one counting its watchdog down and
+// answering the unit's keep-alive, change nothing the window draws; the Save
+// button's blinking does.
+TEST(TickIdle, TicksThatTouchNoControlCountNoChange) {
+  PanelRig r;
+  r.Tick(3);
+  std::uint64_t before = r.p.w.Window.Changes();
+  r.Tick(200);
+  EXPECT_EQ(r.p.w.Window.Changes(), before) << "offline and idle";
+
+  r.GoOnline();
+  r.Tick(3);
+  before = r.p.w.Window.Changes();
+  r.port.Receive(FrameOf(39, 0));  // the unit's keep-alive
+  r.Tick(100);
+  EXPECT_EQ(r.p.w.Window.Changes(), before) << "online: watchdog and keep-alive";
+  ASSERT_FALSE(r.port.Writes.empty()) << "the keep-alive was answered";
+
+  SaveModeClick(r.p);
+  before = r.p.w.Window.Changes();
+  r.Tick(50);
+  EXPECT_GT(r.p.w.Window.Changes(), before) << "the Save button turned green";
+}
+
 }  // namespace
 }  // namespace orvane::testing

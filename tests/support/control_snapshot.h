@@ -16,12 +16,12 @@ using PanelSnapshot = std::map<std::string, std::string>;
 // withToolTip: the slider tooltips are part of the state (the offline state
 // and the unit's reports leave them as they are, so some tests leave them out).
 inline std::string StateOf(const Control& c, bool withToolTip = true) {
-  std::string s = "caption=" + c.Caption + " back=" + std::to_string(c.BackColor) +
+  std::string s = "caption=" + c.Caption.Get() + " back=" + std::to_string(c.BackColor) +
                   " fore=" + std::to_string(c.ForeColor) + " enabled=" + std::to_string(c.Enabled) +
                   " visible=" + std::to_string(c.Visible);
   switch (c.Kind()) {
     case ControlKind::Button:
-      s += " pic=" + std::to_string(static_cast<int>(static_cast<const Button&>(c).Pic));
+      s += " pic=" + std::to_string(static_cast<int>(static_cast<const Button&>(c).Pic.Get()));
       break;
     case ControlKind::CheckBox:
       s += " value=" + std::to_string(static_cast<const CheckBox&>(c).Value());
@@ -39,7 +39,7 @@ inline std::string StateOf(const Control& c, bool withToolTip = true) {
       const auto& b = static_cast<const Slider&>(c);
       s += " value=" + std::to_string(b.Value()) + " min=" + std::to_string(b.Min()) +
            " max=" + std::to_string(b.Max());
-      if (withToolTip) s += " tip=" + b.ToolTipText;
+      if (withToolTip) s += " tip=" + b.ToolTipText.Get();
       break;
     }
     case ControlKind::ComboBox: {

@@ -30,6 +30,8 @@ class FakePort : public SerialPort {
   bool TakeFailure() override;
   void Drain(int timeoutMs) override;
   std::string DeviceOf(int comPort) override;
+  void BeginScan() override { Log.push_back("begin-scan"); }
+  void EndScan() override { Log.push_back("end-scan"); }
 
   // The unit sends bytes: they wait in the receive buffer.
   void Receive(std::vector<std::uint8_t> bytes);
@@ -49,7 +51,8 @@ class FakePort : public SerialPort {
   // Every write that reached the unit, in order.
   std::vector<std::vector<std::uint8_t>> Writes;
   // Every operation by name ("open 1", "clear-out", "clear-in", "write", "read", "count",
-  // "close", "drain"), in order; a write is logged also when it failed or waits.
+  // "close", "drain", "begin-scan", "end-scan"), in order; a write is logged also when it
+  // failed or waits.
   std::vector<std::string> Log;
   // All written bytes, concatenated.
   std::vector<std::uint8_t> AllWritten() const;

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "link/frame.h"
 #include "session/session.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
@@ -349,14 +350,34 @@ TEST_F(PanelWindowTest, SyncAndTicksThatChangeNothingTouchNoWidget) {
   EXPECT_GT(counter.changes, 0);
 }
 
+// A tick after which the model counted no change does not look at the
+// widgets at all (a widget set behind the view's back stays so); a person's
+// action compares them all, and a tick that changed something draws it.
+TEST_F(PanelWindowTest, TicksThatChangedNothingLookAtNoWidget) {
+  QCheckBox* superBass = Widget<QCheckBox>(panel.w.SuperBass);
+  ASSERT_FALSE(superBass->isChecked());
+  superBass->setChecked(true);  // not through the model
+  window->Tick();
+  window->Tick();
+  EXPECT_TRUE(superBass->isChecked()) << "the ticks changed nothing, so looked at nothing";
+  window->ActionOf(panel.w.MenuChineseEnglish)->trigger();
+  EXPECT_FALSE(superBass->isChecked()) << "after an action every widget is compared";
+
+  QLabel* status = Widget<QLabel>(panel.w.StatusDisplay);
+  panel.w.StatusDisplay.Caption = "changed by a tick";
+  window->Tick();
+  EXPECT_EQ(status->text(), QStringLiteral("changed by a tick"));
+}
+
 TEST_F(PanelWindowTest, RunTimerTicksEveryTenMillisecondsPrecisely) {
   EXPECT_EQ(window->RunTimer().interval(), 10);
   EXPECT_EQ(window->RunTimer().timerType(), Qt::PreciseTimer);
   EXPECT_FALSE(window->RunTimer().isActive()) << "main() starts it once the window shows";
 }
 
-// An idle panel ticks every 50 ms; bytes at the port and a command started by
-// a menu click bring the 10 ms back at once.
+// An idle panel ticks every 50 ms; bytes at the port bring the 10 ms back at
+// once, and a command started by a menu click the short ticks that wait for
+// its reply, then the 10 ms.
 TEST_F(PanelWindowTest, RunTimerSlowsWhileTheTickIsIdleOnly) {
   window->Tick();
   EXPECT_EQ(window->RunTimer().interval(), 50);
@@ -367,6 +388,8 @@ TEST_F(PanelWindowTest, RunTimerSlowsWhileTheTickIsIdleOnly) {
   window->Tick();
   EXPECT_EQ(window->RunTimer().interval(), 50) << "the frame has been read";
   window->ActionOf(panel.w.MenuConnect)->trigger();
+  EXPECT_EQ(window->RunTimer().interval(), 2) << "the connect frame went out";
+  for (int i = 0; i < kShortTicksAfterSend; ++i) window->Tick();
   EXPECT_EQ(window->RunTimer().interval(), 10);
 }
 

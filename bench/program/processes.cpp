@@ -1,0 +1,90 @@
+#include "program/processes.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "program/x_session.h"
+
+namespace orvane::bench {
+
+// The child only calls what is safe between fork and exec in a program with
+// threads: everything it needs is made before the fork.
+pid_t Launch(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+             const std::string& logFile) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string key = entry.substr(0, entry.find('=') + 1);
+    bool overridden = false;
+    for (const std::string& mine : env) overridden |= mine.rfind(key, 0) == 0;
+    if (!overridden) environment.push_back(entry);
+  }
+  environment.insert(environment.end(), env.begin(), env.end());
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid != 0) return pid < 0 ? 0 : pid;
+  const int out = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (out >= 0) {
+    dup2(out, STDOUT_FILENO);
+    dup2(out, STDERR_FILENO);
+  }
+  execve(args[0], args.data(), envp.data());
+  _exit(127);
+}
+
+bool Running(pid_t pid) { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
+
+void Stop(pid_t pid, int graceMs) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  for (int waited = 0; waited < graceMs; waited += 5) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    usleep(5000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+ProcessCounts CountsOf(pid_t pid) {
+  ProcessCounts c;
+  c.wallNs = NowNs();
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, ec)) {
+    std::ifstream sched(task.path() / "schedstat");
+    std::int64_t ns = 0;
+    if (sched >> ns) c.cpuNs += ns;
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+        c.voluntary += std::atoll(line.c_str() + std::strlen("voluntary_ctxt_switches:"));
+      }
+    }
+  }
+  return c;
+}
+
+double ResidentMb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  }
+  return 0;
+}
+
+}  // namespace orvane::bench

@@ -1,0 +1,453 @@
+// bench_program: the real orvane-panel on an X server, measured beside its
+// floors in one run, the way a person uses it:
+//  - start to the first painted frame, with 16 simulated units serving as
+//    COM 1 to COM 16 before the clock starts, beside an empty Qt window of
+//    the same size (alternating, several starts each);
+//  - idle CPU and wakeups (voluntary context switches) offline and online,
+//    each beside an empty window ticking at the same period (10 ms online,
+//    50 ms offline), measured at the same time over the same seconds; memory
+//    beside the empty window; the panel's own cost of a tick, as it logs it
+//    (the orvane.tick logging category);
+//  - a drag on a slider with the real mouse (XTEST), each move timed to its
+//    frame arriving at the unit, beside a bare Qt slider writing to a pty;
+//  - a parameter file loaded online through the real file dialog: from the
+//    key that accepts the dialog to the unit's acknowledgement of the
+//    upload's last frame, beside the line time of 26 frames and replies.
+// Positions on the panel come from a PanelWindow laid out in this process,
+// off the screen, on the same display (same fonts, style and resolution).
+//
+//   bench_program --panel PATH --floor PATH --slider-floor PATH
+//                 [--ports 16] [--idle-seconds 10] [--starts 5] [--moves 120] [--uploads 5]
+// Needs DISPLAY (scripts/bench.sh starts Xvfb). Prints "key value" lines.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QSlider>
+#include <QStyleOptionSlider>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "files/param_file_format.h"
+#include "program/processes.h"
+#include "program/units.h"
+#include "program/x_session.h"
+#include "session/session.h"
+#include "support/fake_port.h"
+#include "support/fake_prompts.h"
+#include "window/panel_window.h"
+
+namespace orvane::bench {
+namespace {
+
+// Line time at 28800 baud, 8N1: ten bits a byte; a frame and its reply are 5 bytes.
+constexpr double kFrameAndReplyMs = 5 * 10.0 / 28800.0 * 1000.0;
+
+struct Options {
+  std::string panel, floor, sliderFloor;
+  int ports = 16, idleSeconds = 10, starts = 5, moves = 120, uploads = 5;
+};
+
+void Figure(const std::string& key, double value) { std::printf("%s %.4f\n", key.c_str(), value); }
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(q * (v.size() - 1) + 0.5))];
+}
+
+// The panel's window, laid out as the program lays it out but never shown.
+class Oracle {
+ public:
+  explicit Oracle(int ports) {
+    for (int n = 1; n <= ports; ++n) port_.Ports[n] = OpenResult::Ok;
+    LoadWindow(panel_);
+    window_ = std::make_unique<PanelWindow>(panel_);
+    window_->setAttribute(Qt::WA_DontShowOnScreen);
+    window_->show();
+    QApplication::processEvents();
+  }
+  std::string Title() const { return panel_.w.Caption; }
+  QSize Size() const { return window_->size(); }
+  MainWindow& Model() { return panel_.w; }
+  // A menu command's centre, in the window's coordinates.
+  QPoint MenuCentre(const MenuItem& m) const {
+    QMenuBar* bar = window_->menuBar();
+    return bar->mapTo(window_.get(), bar->actionGeometry(window_->ActionOf(m)).center());
+  }
+  QRect SliderRect(const Slider& s) const {
+    QWidget* w = window_->WidgetOf(s);
+    return QRect(w->mapTo(window_.get(), QPoint()), w->size());
+  }
+  // The thumb's centre when the slider shows `value`, in the slider's coordinates.
+  QPoint Thumb(const Slider& s, int value) const {
+    auto* slider = static_cast<QSlider*>(window_->WidgetOf(s));
+    QStyleOptionSlider opt;
+    opt.initFrom(slider);
+    opt.orientation = slider->orientation();
+    opt.minimum = slider->minimum();
+    opt.maximum = slider->maximum();
+    opt.sliderPosition = value;
+    opt.sliderValue = value;
+    opt.upsideDown = !slider->invertedAppearance();
+    opt.tickPosition = slider->tickPosition();
+    return slider->style()
+        ->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider)
+        .center();
+  }
+
+ private:
+  testing::FakePort port_;
+  testing::FakePrompts prompts_;
+  Panel panel_{port_, prompts_};
+  std::unique_ptr<PanelWindow> window_;
+};
+
+struct Bench {
+  Options o;
+  XSession x;
+  Units units;
+  std::unique_ptr<Oracle> oracle;
+  std::string work;  // the private folder: links, logs, parameter files
+  std::vector<std::string> env;
+};
+
+std::vector<std::string> FloorArgs(const Bench& b, int intervalMs, const std::string& title) {
+  const QSize s = b.oracle->Size();
+  return {b.o.floor,
+          "--interval",
+          std::to_string(intervalMs),
+          "--size",
+          std::to_string(s.width()) + "x" + std::to_string(s.height()),
+          "--title",
+          title};
+}
+
+// Starts a program and waits for its first full frame; the milliseconds from
+// just before the start, or -1. The program is left running in `pid`.
+double StartToFirstFrame(Bench& b, const std::vector<std::string>& argv, const std::string& title,
+                         const std::vector<std::string>& env, const std::string& log, pid_t& pid) {
+  b.x.Pump(0);
+  b.x.Forget(title);
+  const std::int64_t t0 = NowNs();
+  pid = Launch(argv, env, log);
+  if (!b.x.PumpUntil([&] { return b.x.FirstFrameNs(title) >= 0 || !Running(pid); }, 15000)) {
+    return -1;
+  }
+  const std::int64_t t1 = b.x.FirstFrameNs(title);
+  return t1 < 0 ? -1 : static_cast<double>(t1 - t0) / 1e6;
+}
+
+void MeasureStarts(Bench& b) {
+  std::vector<double> panel, floor;
+  for (int i = 0; i < b.o.starts; ++i) {
+    pid_t pid = 0;
+    const double f = StartToFirstFrame(b, FloorArgs(b, 10, "qt-floor-start"), "qt-floor-start",
+                                       b.env, b.work + "/floor-start.log", pid);
+    Stop(pid);
+    const double p = StartToFirstFrame(b, {b.o.panel}, b.oracle->Title(), b.env,
+                                       b.work + "/panel-start.log", pid);
+    Stop(pid);
+    if (f > 0) floor.push_back(f);
+    if (p > 0) panel.push_back(p);
+    b.x.Pump(200);  // the units see the panel's port close
+  }
+  Figure("start.panel_ms", Median(panel));
+  Figure("start.floor_ms", Median(floor));
+  Figure("start.samples", static_cast<double>(std::min(panel.size(), floor.size())));
+}
+
+// CPU in % of one core and voluntary wakeups a second of both, over the same seconds.
+void MeasureIdle(Bench& b, const std::string& phase, pid_t panel, pid_t floor) {
+  b.x.Pump(2000);  // settle
+  const ProcessCounts p0 = CountsOf(panel), f0 = CountsOf(floor);
+  b.x.Pump(b.o.idleSeconds * 1000);
+  const ProcessCounts p1 = CountsOf(panel), f1 = CountsOf(floor);
+  const double seconds = static_cast<double>(p1.wallNs - p0.wallNs) / 1e9;
+  Figure(phase + ".seconds", seconds);
+  Figure(phase + ".panel_cpu_percent",
+         100.0 * static_cast<double>(p1.cpuNs - p0.cpuNs) / 1e9 / seconds);
+  Figure(phase + ".floor_cpu_percent",
+         100.0 * static_cast<double>(f1.cpuNs - f0.cpuNs) / 1e9 / seconds);
+  Figure(phase + ".panel_wakeups_per_second",
+         static_cast<double>(p1.voluntary - p0.voluntary) / seconds);
+  Figure(phase + ".floor_wakeups_per_second",
+         static_cast<double>(f1.voluntary - f0.voluntary) / seconds);
+}
+
+// The panel's own figures of its ticks, the medians of the batches it logged
+// since `offset` of its log.
+void TickCosts(const std::string& log, std::streamoff offset) {
+  std::ifstream in(log);
+  in.seekg(offset);
+  const std::regex line(R"(tick-costs ticks=\d+ tick_median_us=([\d.]+) tick_p90_us=([\d.]+) )"
+                        R"(tick_max_us=([\d.]+) sync_median_us=([\d.]+))");
+  std::vector<double> tick, p90, sync;
+  std::string text;
+  while (std::getline(in, text)) {
+    std::smatch m;
+    if (!std::regex_search(text, m, line)) continue;
+    tick.push_back(std::stod(m[1]));
+    p90.push_back(std::stod(m[2]));
+    sync.push_back(std::stod(m[4]));
+  }
+  Figure("tick.batches", static_cast<double>(tick.size()));
+  Figure("tick.median_us", Median(tick));
+  Figure("tick.p90_us", Median(p90));
+  Figure("tick.sync_median_us", Median(sync));
+}
+
+// The screen point of a point of the panel's window.
+QPoint OnScreen(Bench& b, const std::string& title, QPoint inWindow) {
+  const ScreenRect r = b.x.RectOf(b.x.Find(title));
+  return QPoint(r.x, r.y) + inWindow;
+}
+
+// The time from each XTEST move of a pressed mouse to the unit reading the
+// frame it caused; the first moves warm up and are not kept.
+std::vector<double> Drag(Bench& b, UnitLine& unit, QPoint thumb, int firstDirection) {
+  constexpr int kWarmUp = 10, kStep = 3, kLeg = 16;
+  std::vector<double> ms;
+  b.x.MoveMouse(thumb.x(), thumb.y());
+  b.x.Pump(100);
+  b.x.Press();
+  b.x.Pump(100);
+  int y = thumb.y();
+  for (int i = 0; i < b.o.moves + kWarmUp; ++i) {
+    const int leg = (i / kLeg) % 2 == 0 ? firstDirection : -firstDirection;
+    y += leg * kStep;
+    const std::int64_t t = NowNs();
+    b.x.MoveMouse(thumb.x(), y);
+    std::int64_t seen = -1;
+    b.x.PumpUntil(
+        [&] {
+          for (const LineEvent& e : unit.Since(t)) {
+            if (e.kind == sim::EventKind::Command) seen = e.ns;
+          }
+          return seen >= 0;
+        },
+        500);
+    if (seen >= 0 && i >= kWarmUp) ms.push_back(static_cast<double>(seen - t) / 1e6);
+    b.x.Pump(10);
+  }
+  b.x.Release();
+  b.x.Pump(200);
+  return ms;
+}
+
+void MeasureDrag(Bench& b) {
+  const Slider& echo = b.oracle->Model().EchoDelay;
+  const QRect rect = b.oracle->SliderRect(echo);
+  const QPoint panelThumb =
+      OnScreen(b, b.oracle->Title(), rect.topLeft() + b.oracle->Thumb(echo, echo.Value()));
+  const std::vector<double> panel = Drag(b, b.units.Com(1), panelThumb, -1);
+
+  // The bare slider: the same size and range, in a window of its own at the
+  // screen's corner, writing to the line of the last unit (a port the panel
+  // does not hold).
+  const std::string title = "slider-floor";
+  pid_t pid = 0;
+  const std::string geometry =
+      "10,10," + std::to_string(rect.width()) + "," + std::to_string(rect.height());
+  const std::string size =
+      std::to_string(rect.width() + 20) + "x" + std::to_string(rect.height() + 20);
+  StartToFirstFrame(
+      b,
+      {b.o.sliderFloor, "--device", b.units.Com(b.o.ports).Device(), "--slider", geometry, "--size",
+       size, "--max", std::to_string(echo.Max()), "--title", title},
+      title, b.env, b.work + "/slider-floor.log", pid);
+  b.x.Pump(500);
+  const QPoint floorThumb = OnScreen(b, title, QPoint(10, 10) + b.oracle->Thumb(echo, 0));
+  const std::vector<double> floor = Drag(b, b.units.Com(b.o.ports), floorThumb, 1);
+  Stop(pid);
+  Figure("drag.panel_ms", Median(panel));
+  Figure("drag.panel_p90_ms", Percentile(panel, 0.9));
+  Figure("drag.floor_ms", Median(floor));
+  Figure("drag.floor_p90_ms", Percentile(floor, 0.9));
+  Figure("drag.samples", static_cast<double>(std::min(panel.size(), floor.size())));
+}
+
+// Two parameter files that differ from each other and from the panel's
+// defaults on every line that can, so each load moves the whole panel.
+std::string WriteParamFile(const Bench& b, int round) {
+  const int a = round % 2;
+  const int values[kParamFileLines] = {1 + a, 3 + a,   5 + a, 6,  7,  12, 120 + a, 1 - a, 1 - a,
+                                       4,     5,       6,     7,  8,  30, 10,      12,    100 + a,
+                                       2,     120 + a, 15,    16, 17, 18, 3 - a};
+  ParamFileValues file{};
+  for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(values[i]);
+  const std::string path = b.work + "/set" + std::to_string(a) + ".dat";
+  std::ofstream(path, std::ios::binary) << ParamFileText(file);
+  return path;
+}
+
+// The moment the unit acknowledged the upload's last frame (parameter 12,
+// the exciter), among its events since `t0`; -1 while it has not.
+std::int64_t LastUploadAck(UnitLine& unit, std::int64_t t0) {
+  bool lastFrameSeen = false;
+  for (const LineEvent& e : unit.Since(t0)) {
+    if (e.kind == sim::EventKind::Command && e.ok && e.param == 12) lastFrameSeen = true;
+    if (lastFrameSeen && e.kind == sim::EventKind::BytesOut && !e.bytes.empty() &&
+        e.bytes[0] == sim::kAck) {
+      return e.ns;
+    }
+  }
+  return -1;
+}
+
+// One load through the real dialog: the menu command clicked, the file's
+// name typed into the dialog, Return pressed; the milliseconds from the key
+// to the last acknowledgement, or -1.
+double UploadOnce(Bench& b, const std::string& path) {
+  const std::string dialog = "打开文件";
+  b.x.Forget(dialog);
+  const QPoint open =
+      OnScreen(b, b.oracle->Title(), b.oracle->MenuCentre(b.oracle->Model().MenuOpenFile));
+  b.x.Click(open.x(), open.y());
+  if (!b.x.PumpUntil([&] { return b.x.FirstFrameNs(dialog) >= 0; }, 5000)) return -1;
+  b.x.Pump(600);  // the dialog lists its folder
+  const Window d = b.x.Find(dialog);
+  if (d == 0) return -1;
+  b.x.Focus(d);
+  b.x.Type(path);
+  b.x.Pump(300);
+  const std::int64_t t0 = NowNs();
+  b.x.KeyDown("Return");
+  b.x.KeyUp("Return");
+  std::int64_t done = -1;
+  b.x.PumpUntil([&] { return (done = LastUploadAck(b.units.Com(1), t0)) >= 0; }, 5000);
+  b.x.Pump(500);  // the window given back, the dialog gone
+  return done < 0 ? -1 : static_cast<double>(done - t0) / 1e6;
+}
+
+void MeasureUploads(Bench& b) {
+  std::vector<double> ms;
+  for (int i = 0; i < b.o.uploads; ++i) {
+    const double t = UploadOnce(b, WriteParamFile(b, i));
+    if (t > 0) ms.push_back(t);
+  }
+  Figure("upload.ms", Median(ms));
+  Figure("upload.best_ms", ms.empty() ? -1 : *std::min_element(ms.begin(), ms.end()));
+  Figure("upload.samples", static_cast<double>(ms.size()));
+  Figure("upload.wire_ms", 26 * kFrameAndReplyMs);
+}
+
+bool ParseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string k = argv[i], v = argv[i + 1];
+    if (k == "--panel")
+      o.panel = v;
+    else if (k == "--floor")
+      o.floor = v;
+    else if (k == "--slider-floor")
+      o.sliderFloor = v;
+    else if (k == "--ports")
+      o.ports = std::atoi(v.c_str());
+    else if (k == "--idle-seconds")
+      o.idleSeconds = std::atoi(v.c_str());
+    else if (k == "--starts")
+      o.starts = std::atoi(v.c_str());
+    else if (k == "--moves")
+      o.moves = std::atoi(v.c_str());
+    else if (k == "--uploads")
+      o.uploads = std::atoi(v.c_str());
+    else
+      return false;
+  }
+  return !o.panel.empty() && !o.floor.empty() && !o.sliderFloor.empty() && o.ports >= 1 &&
+         o.ports <= 16;
+}
+
+// Offline, then online: the panel beside the empty window of the same period.
+void MeasureIdlePhases(Bench& b, pid_t panel, const std::string& panelLog) {
+  pid_t floor = 0;
+  StartToFirstFrame(b, FloorArgs(b, 50, "qt-floor-50"), "qt-floor-50", b.env,
+                    b.work + "/floor-50.log", floor);
+  MeasureIdle(b, "offline", panel, floor);
+  Figure("memory.panel_mb", ResidentMb(panel));
+  Figure("memory.floor_mb", ResidentMb(floor));
+  Stop(floor);
+
+  const QPoint connect =
+      OnScreen(b, b.oracle->Title(), b.oracle->MenuCentre(b.oracle->Model().MenuConnect));
+  b.x.Click(connect.x(), connect.y());
+  const bool online = b.x.PumpUntil([&] { return b.units.Com(1).Connected(); }, 5000);
+  Figure("online.connected", online ? 1 : 0);
+  StartToFirstFrame(b, FloorArgs(b, 10, "qt-floor-10"), "qt-floor-10", b.env,
+                    b.work + "/floor-10.log", floor);
+  const auto offset = static_cast<std::streamoff>(std::filesystem::file_size(panelLog));
+  MeasureIdle(b, "online", panel, floor);
+  Figure("memory.online_panel_mb", ResidentMb(panel));
+  Stop(floor);
+  TickCosts(panelLog, offset);
+}
+
+int Run(Bench& b) {
+  std::string error;
+  if (!b.x.Open(error) || !b.units.Start(b.o.ports, error)) {
+    std::fprintf(stderr, "bench_program: %s\n", error.c_str());
+    return 1;
+  }
+  Figure("units_serving", b.o.ports);
+  MeasureStarts(b);
+  const std::string log = b.work + "/panel.log";
+  pid_t panel = 0;
+  std::vector<std::string> env = b.env;
+  env.push_back("QT_LOGGING_RULES=orvane.tick.debug=true");
+  if (StartToFirstFrame(b, {b.o.panel}, b.oracle->Title(), env, log, panel) < 0) {
+    std::fprintf(stderr, "bench_program: the panel showed no window\n");
+    Stop(panel);
+    return 1;
+  }
+  MeasureIdlePhases(b, panel, log);
+  MeasureDrag(b);
+  MeasureUploads(b);
+  Stop(panel);
+  return 0;
+}
+
+}  // namespace
+}  // namespace orvane::bench
+
+int main(int argc, char** argv) {
+  using namespace orvane::bench;
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  Bench b;
+  if (!ParseOptions(argc, argv, b.o)) {
+    std::fprintf(stderr,
+                 "usage: bench_program --panel PATH --floor PATH --slider-floor PATH [--ports N]\n"
+                 "       [--idle-seconds S] [--starts N] [--moves N] [--uploads N]\n");
+    return 2;
+  }
+  char folder[] = "/tmp/orvane-bench-program-XXXXXX";
+  if (mkdtemp(folder) == nullptr) return 1;
+  b.work = folder;
+  setenv("XDG_RUNTIME_DIR", folder, 1);  // our units' links, and the programs' own
+  b.env = {"XDG_RUNTIME_DIR=" + b.work, "QT_QPA_PLATFORM=xcb"};
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  QApplication app(argc, argv);
+  b.oracle = std::make_unique<Oracle>(b.o.ports);
+  const int status = Run(b);
+  b.oracle.reset();  // its window goes before the application
+  b.units.Stop();
+  // ORVANE_BENCH_KEEP=1 keeps the programs' logs for a look.
+  if (qEnvironmentVariable("ORVANE_BENCH_KEEP") == QLatin1String("1")) {
+    std::fprintf(stderr, "bench_program: logs kept in %s\n", b.work.c_str());
+  } else {
+    std::filesystem::remove_all(b.work);
+  }
+  return status;
+}

@@ -1,0 +1,69 @@
+// The simulated units the panel finds at start: each the same unit and
+// pseudo-terminal transport that orvane-sim runs, registered as COM 1 to
+// COM n in the benchmark's own links folder, each on a thread of its own that
+// sleeps in poll(2) until the panel writes. Every frame a unit reads and every
+// byte it sends is kept with the time it happened, so the benchmark can time
+// a move or an upload to the moment the frame was on the line.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pty_transport.h"
+#include "unit_sim.h"
+
+namespace orvane::bench {
+
+struct LineEvent {
+  std::int64_t ns = 0;
+  sim::EventKind kind = sim::EventKind::Note;
+  std::vector<std::uint8_t> bytes;
+  int param = 0;
+  bool ok = false;
+};
+
+class UnitLine {
+ public:
+  UnitLine();
+  ~UnitLine();
+  UnitLine(const UnitLine&) = delete;
+  UnitLine& operator=(const UnitLine&) = delete;
+
+  // Registers as COM `com` and starts serving; false, with the reason, if not.
+  bool Start(int com, std::string& error);
+  void Stop();
+  const std::string& Device() const { return line_.DevicePath(); }
+
+  // The frames read (Command) and bytes sent (BytesOut) since `ns`.
+  std::vector<LineEvent> Since(std::int64_t ns) const;
+  bool Connected() const { return connected_; }
+
+ private:
+  void Record(const sim::SimEvent& e);
+
+  sim::UnitSim unit_;
+  sim::PtyTransport line_{unit_};
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> connected_{false};
+  mutable std::mutex mutex_;
+  std::vector<LineEvent> events_;
+};
+
+// COM 1 to COM n, all of them serving before Start returns.
+class Units {
+ public:
+  bool Start(int count, std::string& error);
+  void Stop();
+  UnitLine& Com(int n) { return *lines_.at(n - 1); }
+
+ private:
+  std::vector<std::unique_ptr<UnitLine>> lines_;
+};
+
+}  // namespace orvane::bench
