@@ -5,7 +5,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include "window/panel_look.h"
 
@@ -24,8 +26,17 @@ QWidget* Owner() {
   return nullptr;
 }
 
+// A closed dialog is torn down this long after it closed, not at once: the
+// teardown of a file dialog (its widgets, its folder model and the model's
+// thread) takes about 10 ms, and the load that follows an open starts an
+// upload, whose steps go out meanwhile (26 steps of 2 ms).
+constexpr int kDialogTeardownDelayMs = 500;
+
 std::string RunFileDialog(const FileDialogRequest& r, bool save) {
-  QFileDialog dialog(Owner(), Q(r.title), Q(r.initDir));
+  auto* owned = new QFileDialog(Owner(), Q(r.title), Q(r.initDir));
+  const auto later = qScopeGuard(
+      [owned] { QTimer::singleShot(kDialogTeardownDelayMs, owned, &QObject::deleteLater); });
+  QFileDialog& dialog = *owned;
   const QStringList filters = QtPrompts::NameFilters(r.filter);
   // The list of file types shows each entry's text as the panel gives it ("*.dat"); Qt would
   // add the patterns after it in brackets.

@@ -6,6 +6,8 @@
 //  - The dialogs open in the folder of the executable, as the panel always
 //    has, unless the user may not write there (the program is installed for
 //    the whole system): then in the user's documents folder.
+//  - A file dialog is torn down a moment after it closed (see
+//    kDialogTeardownDelayMs): the upload that a load starts goes out first.
 //  - The program ends with a queued exit of the event loop, not quit(): in
 //    Qt 6 quit() first closes every window, and closing the window signs off
 //    a second time. Exit and the closing of the window have already done
