@@ -99,8 +99,12 @@ void PanelWindow::BuildViews() {
   // A widget may have moved on its own before the model refused the move
   // (a click on the chosen option unticks it): after a person's action every
   // widget is compared, not only when the model counted a change.
+  //
+  // A load has just armed an upload: its first step goes out at the next
+  // tick, which comes at once, before the window is drawn again (greyed,
+  // with the loaded values); that tick's sync draws it.
   const AfterEvent after = [this] {
-    SyncAll();
+    if (panel_.link.UploadStep != 1) SyncAll();
     runTimer_.Pace();
   };
   MainWindow& w = panel_.w;

@@ -10,8 +10,10 @@
 #include <QLayout>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTranslator>
 #include <algorithm>
 
@@ -66,6 +68,12 @@ class PanelMessageBox : public QMessageBox {
   }
 };
 
+// A closed dialog is torn down this long after it closed, not at once: the
+// teardown of a file dialog (its widgets, its folder model and the model's
+// thread) takes about 10 ms, and the load that follows an open starts an
+// upload, whose steps go out meanwhile (26 steps of 2 ms).
+constexpr int kDialogTeardownDelayMs = 500;
+
 }  // namespace
 
 QtPrompts::QtPrompts() = default;
@@ -102,7 +110,10 @@ void QtPrompts::MessageBox(const std::string& text, const std::string& caption) 
 
 std::string QtPrompts::RunFileDialog(const FileDialogRequest& r, bool save) {
   UseLanguage();
-  QFileDialog dialog(Owner(), Q(r.title), Q(r.initDir));
+  auto* owned = new QFileDialog(Owner(), Q(r.title), Q(r.initDir));
+  const auto later = qScopeGuard(
+      [owned] { QTimer::singleShot(kDialogTeardownDelayMs, owned, &QObject::deleteLater); });
+  QFileDialog& dialog = *owned;
   const QStringList filters = QtPrompts::NameFilters(r.filter);
   // The list of file types shows each entry's text as the panel gives it ("*.dat"); Qt would
   // add the patterns after it in brackets.

@@ -18,6 +18,8 @@
 //    "Cancel") follow the panel's language: Qt's Chinese translation is
 //    installed while the panel shows Chinese. Where it is missing they stay
 //    English.
+//  - A file dialog is torn down a moment after it closed (see
+//    kDialogTeardownDelayMs): the upload that a load starts goes out first.
 //  - The program ends with a queued exit of the event loop, not quit(): in
 //    Qt 6 quit() first closes every window, and closing the window signs off
 //    a second time. Exit and the closing of the window have already done

@@ -17,6 +17,7 @@
 #include <QSaveFile>
 #include <QSlider>
 #include <QStyleOptionSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <cctype>
@@ -24,10 +25,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "files/param_file_format.h"
 #include "link/frame.h"
 #include "session/session.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
+#include "support/panel_rig.h"
 #include "window/panel_look.h"
 #include "window/panel_widgets.h"
 #include "window/window_fixture.h"
@@ -391,6 +394,42 @@ TEST_F(PanelWindowTest, RunTimerSlowsWhileTheTickIsIdleOnly) {
   EXPECT_EQ(window->RunTimer().interval(), 2) << "the connect frame went out";
   for (int i = 0; i < kShortTicksAfterSend; ++i) window->Tick();
   EXPECT_EQ(window->RunTimer().interval(), 10);
+}
+
+// A load online arms an upload: its first step goes out at the next tick,
+// which comes at once (the short period), before the window is drawn again;
+// that tick draws the greyed window with the loaded values.
+TEST_F(PanelWindowTest, AnUploadsFirstStepGoesOutBeforeTheWindowIsDrawnAgain) {
+  GoOnline();
+  panel.w.LoadFile.SetValue(1);
+  window->Sync();
+  ParamFileValues values = FileValuesOf(panel.w);
+  values[0] = 2;   // the vocal row, step 1's parameter 20
+  values[2] = 15;  // the treble
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("set.dat"));
+  {
+    QSaveFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray::fromStdString(ParamFileText(values)));
+    ASSERT_TRUE(out.commit());
+  }
+  prompts.NextFileName = file.toStdString();
+  QSlider* treble = Widget<QSlider>(panel.w.MusicTreble);
+  const int shownBefore = treble->value();
+
+  window->ActionOf(panel.w.MenuOpenFile)->trigger();
+  ASSERT_EQ(panel.link.UploadStep, 1) << "the load armed the upload";
+  EXPECT_TRUE(window->Ground()->isEnabled()) << "not drawn again yet";
+  EXPECT_EQ(treble->value(), shownBefore);
+  EXPECT_EQ(window->RunTimer().interval(), kShortTickMs) << "the first step's tick comes at once";
+
+  port.Receive({kReplyAccept});  // for a command the load's own handlers started, if any
+  window->Tick();
+  ASSERT_FALSE(port.Frames().empty());
+  EXPECT_EQ(port.Frames().back(), testing::FrameOf(20, 2)) << "step 1 went out";
+  EXPECT_FALSE(window->Ground()->isEnabled()) << "the tick drew the greyed window";
+  EXPECT_NE(treble->value(), shownBefore) << "with the loaded values";
 }
 
 TEST_F(PanelWindowTest, DisabledWindowDisablesEveryControlAndTheMenuBar) {

@@ -15,9 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -176,6 +178,31 @@ TEST(QtPrompts, OpenDialogWithFileMustExistReturnsTheChosenFile) {
   });
   EXPECT_EQ(QFileInfo(QString::fromStdString(prompts.ShowOpen(r))).canonicalFilePath(),
             QFileInfo(file).canonicalFilePath());
+}
+
+// A closed file dialog is torn down a moment later, not before the panel
+// can act on the name (a load then starts an upload at once).
+TEST(QtPrompts, AClosedFileDialogIsTornDownAMomentLater) {
+  QTemporaryDir dir;
+  QtPrompts prompts;
+  FileDialogRequest r;
+  r.title = "打开文件";
+  r.filter = "*.dat|*.dat";
+  r.initDir = dir.path().toStdString();
+  QPointer<QFileDialog> shown;
+  WhenModalOpens([&shown](QWidget* w) {
+    shown = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(shown, nullptr);
+    shown->reject();
+  });
+  prompts.ShowOpen(r);
+  ASSERT_FALSE(shown.isNull()) << "still there, hidden, when the name is handed over";
+  EXPECT_FALSE(shown->isVisible());
+  for (int waited = 0; !shown.isNull() && waited < 5000; waited += 10) {
+    QTest::qWait(10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_TRUE(shown.isNull()) << "torn down a moment later";
 }
 
 struct FilterCase {
