@@ -5,7 +5,8 @@
 //
 // The unit runs on a thread of its own (PtyTransport's poll loop); the panel
 // runs on the main thread with a QCoreApplication and RunTimer as the program
-// has it: a 10 ms Qt::PreciseTimer that runs RunTick. Times are taken on the
+// has it: a Qt::PreciseTimer that runs RunTick, at the period TickPeriodMs
+// asks for after every tick and every event. Times are taken on the
 // steady clock, which both threads share.
 //
 //   bench_e2e [--only NAME[,NAME...]] [--samples N]
@@ -192,12 +193,19 @@ class Rig {
 
   void Tick() {
     RunTick(p);
+    Pace();
     const std::int64_t now = NowNs();
     if (lastTickNs != 0) maxTickGapNs = std::max(maxTickGapNs, now - lastTickNs);
     lastTickNs = now;
     unit.Ticks = ++ticks;
     if (onTick) onTick();
     if (until && until()) loop.quit();
+  }
+
+  // RunTimer's period after a tick or an event, as the window sets it.
+  void Pace() {
+    const int period = TickPeriodMs(p);
+    if (timer.interval() != period) timer.setInterval(period);
   }
 
   // Runs the event loop, ticking, until pred holds after a tick or timeoutMs pass.
@@ -275,6 +283,17 @@ void IdleTick(int samples) {
   const double ns = static_cast<double>(NowNs() - t0) / n;
   Figure("ns_per_idle_tick_real_port", ns, "ns");
   Figure("count_reads_per_tick", static_cast<double>(rig.timed.CountReads - countsBefore) / n);
+  // The same inside the event loop, as the program ticks: the count is what
+  // Qt's read notifier has taken in, no system call.
+  double inLoop = 0;
+  QTimer::singleShot(0, &rig.loop, [&] {
+    const std::int64_t t = NowNs();
+    for (int i = 0; i < n; ++i) RunTick(rig.p);
+    inLoop = static_cast<double>(NowNs() - t) / n;
+    rig.loop.quit();
+  });
+  rig.loop.exec();
+  Figure("ns_per_idle_tick_in_event_loop", inLoop, "ns");
 }
 
 // The pseudo-terminal alone: four bytes written on one end to their read on
@@ -431,6 +450,7 @@ void Drag() {
       const int phase = fired % 500;
       last = phase < 250 ? phase : 500 - phase;  // 0..250 and back, never the same twice
       s.UserScroll(last);
+      rig.Pace();
       ++fired;
     }
   });
@@ -498,6 +518,7 @@ void Upload(int samples) {
       loadTick = rig.ticks;
       loadNs = NowNs();
       MenuOpenFileClick(rig.p);
+      rig.Pace();
     });
     const bool ok = rig.RunUntil(
         [&] {

@@ -1,30 +1,27 @@
 #!/usr/bin/env bash
-# Runs every benchmark of the panel and prints a summary against the targets.
+# Runs the panel's benchmarks and prints each goal as a ratio to its floor or limit, measured in
+# the same run; exits non-zero when a goal is missed (or could not be measured).
 #   scripts/bench.sh [build-dir]        (make bench builds build-bench and runs this)
-#   BENCH_ONLY="e2e program"            run only some parts: core, view, e2e, program
-#   BENCH_IDLE_SECONDS=10               length of the idle measurement of the program
-#   BENCH_PORTS=16                      simulated units (COM1..COMn) the program probes at start
+#   BENCH_ONLY="program"                run only some parts: core view e2e start program
+#   BENCH_IDLE_SECONDS=10               length of each idle measurement of the program
+#   BENCH_STARTS=7 BENCH_MOVES=120 BENCH_UPLOADS=5   samples of the program's measures
 # Parts:
 #   core     Google Benchmark: bench_core (tick, frame reader, LabelText, ToWire)
-#   view     Google Benchmark: bench_view (the window's sync), when it is built
+#   view     Google Benchmark: bench_view (the window's sync, a whole repaint), offscreen
 #   e2e      bench_e2e: the core on the real Qt serial port over a pty, simulated unit
-#   program  the real orvane-panel under Xvfb with 16 simulated units as COM1..COM16:
-#            start to the window on the screen, then CPU, wakeups and memory while idle;
-#            beside it an empty Qt window ticking every 10 ms (bench_qt_floor)
-# Raw output goes to <build-dir>/bench/results/, one file per part, kept until that part runs
-# again; the summary at the end reads them all (the latest run of each part).
+#   start    bench_window_start: the window's cold start phase by phase, offscreen
+#   program  bench_program: the real orvane-panel under Xvfb with 16 simulated units serving as
+#            COM1..COM16, beside its floors in the same run (see bench/program/program_bench.cpp)
+# Raw output goes to <build-dir>/bench/results/, one file per part; the summary reads them all.
 set -euo pipefail
 build=${1:-build-bench}
-only=${BENCH_ONLY:-core view e2e program}
-idle_seconds=${BENCH_IDLE_SECONDS:-10}
-ports=${BENCH_PORTS:-16}
+only=${BENCH_ONLY:-core view e2e start program}
 out="$build/bench/results"
 mkdir -p "$out"
 
 want() { [[ " $only " == *" $1 "* ]]; }
 note() { echo "bench: $*" >&2; }
 
-# --- Google Benchmark programs -------------------------------------------------------------
 run_gbench() {
   local name=$1 exe="$build/bench/$1"
   if [[ ! -x "$exe" ]]; then
@@ -32,152 +29,55 @@ run_gbench() {
     return
   fi
   note "running $name"
-  "$exe" --benchmark_out="$out/$name.json" --benchmark_out_format=json \
+  QT_QPA_PLATFORM=offscreen "$exe" --benchmark_out="$out/$name.json" --benchmark_out_format=json \
     --benchmark_repetitions=3 --benchmark_report_aggregates_only=true | tee "$out/$name.txt"
 }
 want core && run_gbench bench_core
 want view && run_gbench bench_view
 
-# --- End to end over a pty -----------------------------------------------------------------
 if want e2e; then
-  if [[ -x "$build/bench/bench_e2e" ]]; then
-    note "running bench_e2e"
-    QT_QPA_PLATFORM=offscreen "$build/bench/bench_e2e" | tee "$out/e2e.txt"
-  else
-    note "bench_e2e not built, skipped"
-  fi
+  note "running bench_e2e"
+  QT_QPA_PLATFORM=offscreen "$build/bench/bench_e2e" | tee "$out/e2e.txt"
+fi
+if want start; then
+  note "running bench_window_start"
+  QT_QPA_PLATFORM=offscreen "$build/bench/bench_window_start" 2>/dev/null |
+    sed 's/ cpu / /' | tee "$out/window-start.txt"
 fi
 
-# --- The real program ----------------------------------------------------------------------
+# --- The real program under Xvfb -----------------------------------------------------------
 # Everything started here is ended here, by its own pid.
-started=()
+xvfb=""
 tmp=""
 cleanup() {
-  local pid
-  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${started[@]}"; do wait "$pid" 2>/dev/null || true; done
+  if [[ -n "$xvfb" ]]; then
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+  fi
   [[ -n "$tmp" ]] && rm -rf "$tmp"
   return 0
 }
 trap cleanup EXIT
 
-# CPU time in nanoseconds and context switches, summed over the threads of a process.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s + 0}'; }
-switches() {
-  cat /proc/"$1"/task/*/status 2>/dev/null |
-    awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {print s + 0}'
-}
-now_ns() { date +%s%N; }
-
-program_figures() {
-  local panel="$build/orvane-panel" sim="$build/orvane-sim" title="Orvane-C V1.0"
-  local f="$out/program.txt"
-  if [[ ! -x "$panel" || ! -x "$sim" ]]; then
-    note "orvane-panel or orvane-sim not built, skipped"
-    return
-  fi
-  tmp=$(mktemp -d /tmp/orvane-bench-program-XXXXXX)
-  chmod 700 "$tmp"
-  export XDG_RUNTIME_DIR="$tmp"
-  local n
-  for n in $(seq "$ports"); do
-    "$sim" --com "$n" --quiet --exit-with-pid $$ >"$tmp/sim$n.log" 2>&1 &
-    started+=($!)
-  done
-  for _ in $(seq 100); do
-    [[ $(find "$tmp/orvane-ports" -maxdepth 1 -name 'COM*' 2>/dev/null | wc -l) -ge "$ports" ]] && break
-    sleep 0.05
-  done
-  echo "## program" >"$f"
-  echo "com_links $(find "$tmp/orvane-ports" -maxdepth 1 -name 'COM*' | wc -l)" >>"$f"
-
-  local display="" xvfb=""
-  if command -v Xvfb >/dev/null && command -v xwininfo >/dev/null; then
+if want program; then
+  if ! command -v Xvfb >/dev/null; then
+    note "Xvfb missing (scripts/install-deps.sh installs it); the program part is skipped"
+    : >"$out/program.txt"
+  else
+    tmp=$(mktemp -d /tmp/orvane-bench-XXXXXX)
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
     xvfb=$!
-    started+=("$xvfb")
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
       [[ -s "$tmp/display" ]] && break
       sleep 0.05
     done
-    display=":$(cat "$tmp/display")"
+    note "running bench_program on :$(cat "$tmp/display") (about a minute)"
+    DISPLAY=":$(cat "$tmp/display")" "$build/bench/bench_program" \
+      --panel "$build/orvane-panel" --floor "$build/bench/bench_qt_floor" \
+      --slider-floor "$build/bench/bench_slider_floor" --ports 16 \
+      --idle-seconds "${BENCH_IDLE_SECONDS:-10}" --starts "${BENCH_STARTS:-7}" \
+      --moves "${BENCH_MOVES:-120}" --uploads "${BENCH_UPLOADS:-5}" | tee "$out/program.txt"
   fi
-
-  local t0 t1 pid shown=""
-  t0=$(now_ns)
-  if [[ -n "$display" ]]; then
-    DISPLAY="$display" QT_QPA_PLATFORM=xcb "$panel" >"$tmp/panel.log" 2>&1 &
-  else
-    QT_QPA_PLATFORM=offscreen "$panel" >"$tmp/panel.log" 2>&1 &
-  fi
-  pid=$!
-  started+=("$pid")
-  if [[ -n "$display" ]]; then
-    # The window counts as on the screen once X reports it viewable.
-    for _ in $(seq 4000); do
-      if xwininfo -display "$display" -name "$title" 2>/dev/null | grep -q IsViewable; then
-        shown=1
-        break
-      fi
-      kill -0 "$pid" 2>/dev/null || break
-    done
-    t1=$(now_ns)
-  fi
-  if ! kill -0 "$pid" 2>/dev/null; then
-    note "orvane-panel ended at once (no window yet?), skipped: $(head -c 300 "$tmp/panel.log")"
-    echo "program_ran 0" >>"$f"
-    return
-  fi
-  if [[ -n "$shown" ]]; then
-    echo "start_to_window_ms $(((t1 - t0) / 1000000))" >>"$f"
-  else
-    echo "start_to_window_ms n/a" >>"$f"
-  fi
-
-  sleep 2  # let start-up settle
-  local c0 s0 w0 c1 s1 w1
-  c0=$(cpu_ns "$pid")
-  s0=$(switches "$pid")
-  w0=$(now_ns)
-  sleep "$idle_seconds"
-  c1=$(cpu_ns "$pid")
-  s1=$(switches "$pid")
-  w1=$(now_ns)
-  awk -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v w=$((w1 - w0)) 'BEGIN {
-    printf "idle_seconds %.2f\n", w / 1e9
-    printf "idle_cpu_percent_of_one_core %.3f\n", 100 * c / w
-    printf "idle_wakeups_per_second %.1f\n", s / (w / 1e9)
-  }' >>"$f"
-  echo "threads $(ls /proc/"$pid"/task | wc -l)" >>"$f"
-  # The same measurement of an empty Qt window ticking every 10 ms, as the
-  # panel ticks while online.
-  local floor="$build/bench/bench_qt_floor" fpid
-  if [[ -x "$floor" && -n "$display" ]]; then
-    DISPLAY="$display" QT_QPA_PLATFORM=xcb "$floor" >/dev/null 2>&1 &
-    fpid=$!
-    started+=("$fpid")
-    sleep 2
-    c0=$(cpu_ns "$fpid")
-    s0=$(switches "$fpid")
-    w0=$(now_ns)
-    sleep "$idle_seconds"
-    c1=$(cpu_ns "$fpid")
-    s1=$(switches "$fpid")
-    w1=$(now_ns)
-    awk -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v w=$((w1 - w0)) 'BEGIN {
-      printf "qt_10ms_floor_cpu_percent %.3f\n", 100 * c / w
-      printf "qt_10ms_floor_wakeups_per_second %.1f\n", s / (w / 1e9)
-    }' >>"$f"
-    kill "$fpid" 2>/dev/null || true
-  fi
-  echo "rss_mb $(awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' /proc/"$pid"/status)" >>"$f"
-  echo "rss_anon_mb $(awk '/^RssAnon/ {printf "%.1f", $2 / 1024}' /proc/"$pid"/status)" >>"$f"
-  if [[ -n "$display" ]]; then echo "display xvfb" >>"$f"; else echo "display offscreen" >>"$f"; fi
-  cat "$f"
-}
-if want program; then
-  note "running the program under Xvfb with $ports simulated units (about $((2 * idle_seconds + 6)) s)"
-  program_figures
 fi
 
 # --- Summary -------------------------------------------------------------------------------
@@ -185,18 +85,19 @@ python3 - "$out" <<'EOF'
 import json, os, re, sys
 out = sys.argv[1]
 fig = {}
-for name in ("e2e.txt", "program.txt"):
+for name in ("e2e.txt", "program.txt", "window-start.txt"):
     p = os.path.join(out, name)
     if not os.path.exists(p):
         continue
-    section = ""
+    section = name[:-4] if name != "e2e.txt" else ""
     for line in open(p):
         if line.startswith("## "):
             section = line[3:].strip()
             continue
         parts = line.split()
         if len(parts) >= 2:
-            fig[f"{section}.{parts[0]}"] = parts[1]
+            key = parts[0] if name != "e2e.txt" else f"e2e.{section}.{parts[0]}"
+            fig[key] = parts[1]
 for name in ("bench_core.json", "bench_view.json"):
     p = os.path.join(out, name)
     if not os.path.exists(p):
@@ -206,52 +107,72 @@ for name in ("bench_core.json", "bench_view.json"):
             continue
         key = re.sub(r"_median$", "", b["name"])
         scale = {"ns": 1, "us": 1e3, "ms": 1e6}[b.get("time_unit", "ns")]
-        fig[key] = f'{b["real_time"] * scale:.1f}'
-        for k, v in b.items():
-            if k.endswith("_per_tick"):
-                fig[f"{key}.{k}"] = f"{v:g}"
+        fig[key] = b["real_time"] * scale
 
-def get(k):
-    return fig.get(k, "n/a")
-
-def verdict(k, limit, below=True):
-    v = fig.get(k)
+def num(k):
     try:
-        x = float(v)
-    except (TypeError, ValueError):
-        return "n/a"
-    return "met" if (x <= limit if below else x >= limit) else "MISSED"
+        v = float(fig[k])
+        return v if v >= 0 else None
+    except (KeyError, TypeError, ValueError):
+        return None
 
-rows = [
-    ("Idle tick (fake port)", get("BM_IdleTick") + " ns", "< 1000 ns", verdict("BM_IdleTick", 1000)),
-    ("  receive counts per idle tick", get("BM_IdleTick.count_reads_per_tick"), "1", verdict("BM_IdleTick.count_reads_per_tick", 1)),
-    ("Idle tick (real port, pty)", get("idle-tick.ns_per_idle_tick_real_port") + " ns", "< 1000 ns", verdict("idle-tick.ns_per_idle_tick_real_port", 1000)),
-    ("Frame from the unit (3 ticks)", get("BM_FrameFromTheUnit") + " ns", "", ""),
-    ("LabelText, every row", get("BM_LabelTextEveryRow") + " ns", "", ""),
-    ("ToWire, every row", get("BM_ToWireEveryRow") + " ns", "", ""),
-    ("View sync, nothing changed", get("BM_SyncNothingChanged") + " ns", "", ""),
-    ("View sync, one control changed", get("BM_SyncOneControlChanged") + " ns", "", ""),
-    ("Window tick, idle (tick + sync)", get("BM_WindowTickIdle") + " ns", "", ""),
-    ("Upload: ticks, load to enabled", get("upload.ticks_max"), "<= 27", verdict("upload.ticks_max", 27)),
-    ("  ms, load to enabled (median)", get("upload.ms_median") + " ms", "", ""),
-    ("  ratio to 26 ticks", get("upload.ticks_ratio_to_26"), "", ""),
-    ("Slider to write, p99", get("slider.to_write_p99_ms") + " ms", "< 0.2 ms", verdict("slider.to_write_p99_ms", 0.2)),
-    ("Slider to unit, median", get("slider.to_unit_median_ms") + " ms", "", ""),
-    ("Slider to unit, p99", get("slider.to_unit_p99_ms") + " ms", "", ""),
-    ("  (+ wire) / 1.39 ms, median", get("slider.to_unit_plus_wire_median_ratio"), "", ""),
-    ("  (+ wire) / 1.39 ms, p99", get("slider.to_unit_plus_wire_p99_ratio"), "", ""),
-    ("  pty alone, p99", get("pty-baseline.write_to_read_p99_ms") + " ms", "", ""),
-    ("Front panel to control", get("front-panel.ticks_max") + " ticks", "", ""),
-    ("Drag: frames written/seen", get("drag.frames_written") + " / " + get("drag.frames_seen_by_unit"), "", ""),
-    ("  ticks kept (of ~100), max gap", get("drag.ticks_during_drag") + ", " + get("drag.max_tick_gap_ms") + " ms", "", ""),
-    ("Idle CPU (offline), one core", get("program.idle_cpu_percent_of_one_core") + " %", "< 0.5 %", verdict("program.idle_cpu_percent_of_one_core", 0.5)),
-    ("Idle wakeups", get("program.idle_wakeups_per_second") + " /s", "", ""),
-    ("  empty Qt window, 10 ms timer", get("program.qt_10ms_floor_cpu_percent") + " %", "", ""),
-    ("Resident memory", get("program.rss_mb") + " MB", "< 60 MB", verdict("program.rss_mb", 60)),
-    ("Start to window, 16 ports", get("program.start_to_window_ms") + " ms", "< 500 ms", verdict("program.start_to_window_ms", 500)),
+# The goals: each measure beside its floor or limit, measured in the same run.
+goals = [
+    ("Idle CPU online (10 ms ticks)", "online.panel_cpu_percent", "online.floor_cpu_percent",
+     "%", "empty window, 10 ms timer", 1.2),
+    ("Idle CPU offline (50 ms ticks)", "offline.panel_cpu_percent", "offline.floor_cpu_percent",
+     "%", "empty window, 50 ms timer", 1.2),
+    ("Resident memory", "memory.panel_mb", "memory.floor_mb", "MB", "the empty window", 1.5),
+    ("Start to first painted frame, 16 ports", "start.panel_ms", "start.floor_ms", "ms",
+     "the empty window", 2.0),
+    ("Load online: key in the dialog to last ack", "upload.ms", "upload.wire_ms", "ms",
+     "wire: 26 frames and acks", 2.0),
+    ("Mouse drag on a slider to the frame on the line", "drag.panel_ms", "drag.floor_ms", "ms",
+     "bare Qt slider to a pty", 1.3),
 ]
-print("\n==== Summary " + "=" * 62)
-print(f"{'Measure':38} {'Figure':>18}  {'Target':>10}  Verdict")
-for name, value, target, v in rows:
-    print(f"{name:38} {value:>18}  {target:>10}  {v}")
+print("\n==== Goals (each beside its floor, same run) " + "=" * 47)
+print(f"{'Measure':48} {'Panel':>10} {'Floor':>10} {'Ratio':>6} {'Goal':>6}  Verdict")
+missed = 0
+for name, k, f, unit, floor_name, goal in goals:
+    a, b = num(k), num(f)
+    if a is None or b is None or b <= 0:
+        print(f"{name:48} {'n/a':>10} {'n/a':>10} {'n/a':>6} {goal:>6.1f}  MISSED (not measured)")
+        missed += 1
+        continue
+    ratio = a / b
+    ok = ratio <= goal
+    missed += 0 if ok else 1
+    print(f"{name:48} {a:>8.3g}{unit:>2} {b:>8.3g}{unit:>2} {ratio:>6.2f} {goal:>6.1f}  "
+          f"{'met' if ok else 'MISSED'}   ({floor_name})")
+
+def row(label, value, unit=""):
+    if value is None:
+        value = "n/a"
+    elif isinstance(value, float):
+        value = f"{value:.4g}"
+    print(f"{label:58} {value:>12} {unit}")
+
+print("\n==== More figures " + "=" * 74)
+row("Wakeups online, panel / floor (voluntary switches)", f"{fig.get('online.panel_wakeups_per_second', 'n/a')} / {fig.get('online.floor_wakeups_per_second', 'n/a')}", "/s")
+row("Wakeups offline, panel / floor", f"{fig.get('offline.panel_wakeups_per_second', 'n/a')} / {fig.get('offline.floor_wakeups_per_second', 'n/a')}", "/s")
+row("A tick in the running program, median (orvane.tick)", num("tick.median_us"), "us")
+row("  of it the window's sync, median", num("tick.sync_median_us"), "us")
+row("A tick with nothing to do, real port, in the event loop", num("e2e.idle-tick.ns_per_idle_tick_in_event_loop"), "ns")
+row("  receive counts read per idle tick", num("e2e.idle-tick.count_reads_per_tick"))
+row("Idle tick, fake port (bench_core)", num("BM_IdleTick"), "ns")
+row("Window tick with nothing to do (bench_view)", num("BM_WindowTickIdle"), "ns")
+row("Sync after one control changed (bench_view)", num("BM_SyncOneControlChanged"), "ns")
+row("Whole window repainted (bench_view)", num("BM_RepaintWholeWindow"), "ns")
+row("Upload, core on a pty: ticks / ms", f"{fig.get('e2e.upload.ticks_median', 'n/a')} / {fig.get('e2e.upload.ms_median', 'n/a')}")
+row("Drag p90, panel / floor", f"{fig.get('drag.panel_p90_ms', 'n/a')} / {fig.get('drag.floor_p90_ms', 'n/a')}", "ms")
+row("Resident memory online", num("memory.online_panel_mb"), "MB")
+for phase in ("application", "font_database", "song_face", "load", "constructor", "show",
+              "first_render", "second_render"):
+    row(f"Window start, offscreen: {phase}", num(f"window-start.{phase}_ms"), "ms")
+
+print()
+if missed:
+    print(f"bench: {missed} goal(s) missed")
+    sys.exit(1)
+print("bench: every goal met")
 EOF
