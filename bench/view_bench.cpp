@@ -78,6 +78,36 @@ void BM_RepaintWholeWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintWholeWindow)->Unit(benchmark::kMicrosecond);
 
+// The same with the whole window greyed, as while it waits for the unit or an
+// upload runs.
+void BM_RepaintGreyedWindow(benchmark::State& state) {
+  Bench b;
+  b.p.w.Window.Enabled = false;
+  b.window->Sync();
+  for (auto _ : state) b.window->repaint();
+}
+BENCHMARK(BM_RepaintGreyedWindow)->Unit(benchmark::kMicrosecond);
+
+// A load of a parameter file online drawn: every value the load changed and
+// the greyed window, then given back; what the window does around an upload.
+void BM_LoadDrawnAndGivenBack(benchmark::State& state) {
+  Bench b;
+  int round = 0;
+  for (auto _ : state) {
+    const int v = (round++ % 2) ? 5 : 15;
+    for (Slider* s : {&b.p.w.MusicTreble, &b.p.w.MusicMid, &b.p.w.MusicBass, &b.p.w.MicEQ100Hz}) {
+      s->SetValue(v);
+    }
+    b.p.w.Window.Enabled = false;
+    b.window->Sync();
+    b.window->repaint();
+    b.p.w.Window.Enabled = true;
+    b.window->Sync();
+    b.window->repaint();
+  }
+}
+BENCHMARK(BM_LoadDrawnAndGivenBack)->Unit(benchmark::kMicrosecond);
+
 // The COM number map as the port reads it on every open: the links folder
 // and Qt's enumeration of the serial devices of this machine.
 void BM_ReadComPortMap(benchmark::State& state) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,8 @@ pid_t Launch(const std::vector<std::string>& argv, const std::vector<std::string
   envp.push_back(nullptr);
   const pid_t pid = fork();
   if (pid != 0) return pid < 0 ? 0 : pid;
+  // A program under test ends with the benchmark, however the benchmark ends.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
   const int out = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (out >= 0) {
     dup2(out, STDOUT_FILENO);

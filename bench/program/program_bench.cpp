@@ -317,19 +317,57 @@ double UploadOnce(Bench& b, const std::string& path) {
   const QPoint open =
       OnScreen(b, b.oracle->Title(), b.oracle->MenuCentre(b.oracle->Model().MenuOpenFile));
   b.x.Click(open.x(), open.y());
-  if (!b.x.PumpUntil([&] { return b.x.FirstFrameNs(dialog) >= 0; }, 5000)) return -1;
+  if (!b.x.PumpUntil([&] { return b.x.FirstFrameNs(dialog) >= 0; }, 5000)) {
+    std::fprintf(stderr, "bench_program: the file dialog did not open\n");
+    return -1;
+  }
   b.x.Pump(600);  // the dialog lists its folder
   const Window d = b.x.Find(dialog);
-  if (d == 0) return -1;
+  if (d == 0) {
+    std::fprintf(stderr, "bench_program: the file dialog is not on the screen\n");
+    return -1;
+  }
+  // The dialog takes the keyboard: a click on a spot of it where nothing
+  // reacts (its left edge, level with the file name's label) makes it the
+  // active window, and its file name field has the focus from the start.
+  const ScreenRect r = b.x.RectOf(d);
+  b.x.Click(r.x + 4, r.y + r.height - 50);
   b.x.Focus(d);
+  b.x.Pump(100);
   b.x.Type(path);
   b.x.Pump(300);
-  const std::int64_t t0 = NowNs();
-  b.x.KeyDown("Return");
-  b.x.KeyUp("Return");
+  // The name's completion list may be open: its Return only takes the
+  // completion, and the next one accepts the dialog. The time runs from the
+  // Return after which the load's first frame reached the unit.
+  std::int64_t t0 = 0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    t0 = NowNs();
+    b.x.KeyDown("Return");
+    b.x.KeyUp("Return");
+    const bool accepted = b.x.PumpUntil(
+        [&] {
+          for (const LineEvent& e : b.units.Com(1).Since(t0)) {
+            if (e.kind == sim::EventKind::Command) return true;
+          }
+          return false;
+        },
+        400);
+    if (accepted) break;
+  }
   std::int64_t done = -1;
   b.x.PumpUntil([&] { return (done = LastUploadAck(b.units.Com(1), t0)) >= 0; }, 5000);
+  // ORVANE_BENCH_TRACE=1: when each frame of the load reached the unit.
+  if (qEnvironmentVariable("ORVANE_BENCH_TRACE") == QLatin1String("1")) {
+    for (const LineEvent& e : b.units.Com(1).Since(t0)) {
+      if (e.kind == sim::EventKind::Command) {
+        std::fprintf(stderr, "%.1f:P%d ", static_cast<double>(e.ns - t0) / 1e6, e.param);
+      }
+    }
+    std::fprintf(stderr, "\n");
+  }
   b.x.Pump(500);  // the window given back, the dialog gone
+  if (done < 0)
+    std::fprintf(stderr, "bench_program: the upload's last acknowledgement never came\n");
   return done < 0 ? -1 : static_cast<double>(done - t0) / 1e6;
 }
 
@@ -339,6 +377,8 @@ void MeasureUploads(Bench& b) {
     const double t = UploadOnce(b, WriteParamFile(b, i));
     if (t > 0) ms.push_back(t);
   }
+  for (std::size_t i = 0; i < ms.size(); ++i)
+    Figure("upload.sample_" + std::to_string(i + 1) + "_ms", ms[i]);
   Figure("upload.ms", Median(ms));
   Figure("upload.best_ms", ms.empty() ? -1 : *std::min_element(ms.begin(), ms.end()));
   Figure("upload.samples", static_cast<double>(ms.size()));
@@ -383,8 +423,13 @@ void MeasureIdlePhases(Bench& b, pid_t panel, const std::string& panelLog) {
 
   const QPoint connect =
       OnScreen(b, b.oracle->Title(), b.oracle->MenuCentre(b.oracle->Model().MenuConnect));
-  b.x.Click(connect.x(), connect.y());
-  const bool online = b.x.PumpUntil([&] { return b.units.Com(1).Connected(); }, 5000);
+  bool online = false;
+  for (int attempt = 0; attempt < 3 && !online; ++attempt) {
+    b.x.Click(connect.x(), connect.y());
+    online = b.x.PumpUntil([&] { return b.units.Com(1).Connected(); }, 2000);
+  }
+  if (!online) std::fprintf(stderr, "bench_program: the panel did not connect\n");
+  b.x.Pump(300);  // the unit's preset report brings the panel online
   Figure("online.connected", online ? 1 : 0);
   StartToFirstFrame(b, FloorArgs(b, 10, "qt-floor-10"), "qt-floor-10", b.env,
                     b.work + "/floor-10.log", floor);

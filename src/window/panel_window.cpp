@@ -100,11 +100,15 @@ void PanelWindow::BuildViews() {
   // (a click on the chosen option unticks it): after a person's action every
   // widget is compared, not only when the model counted a change.
   //
-  // A load has just armed an upload: its first step goes out at the next
-  // tick, which comes at once, before the window is drawn again (greyed,
-  // with the loaded values); that tick's sync draws it.
+  // A load has just armed an upload: the window is not drawn again while it
+  // runs (see kUploadQuietMs), so its first step goes out at the next tick.
   const AfterEvent after = [this] {
-    if (panel_.link.UploadStep != 1) SyncAll();
+    if (panel_.link.UploadStep == 1) {
+      uploadQuiet_.start();
+    } else {
+      uploadQuiet_.invalidate();
+      SyncAll();
+    }
     runTimer_.Pace();
   };
   MainWindow& w = panel_.w;
@@ -143,6 +147,10 @@ PanelWindow::~PanelWindow() { runTimer_.Stop(); }
 
 void PanelWindow::Sync() {
   if (shownValid_ && shownChanges_ == panel_.w.Window.Changes()) return;
+  if (uploadQuiet_.isValid()) {
+    if (panel_.link.UploadStep != 0 && !uploadQuiet_.hasExpired(kUploadQuietMs)) return;
+    uploadQuiet_.invalidate();
+  }
   SyncAll();
 }
 

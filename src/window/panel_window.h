@@ -25,10 +25,19 @@
 //    become). Every user event that starts something brings the shorter
 //    period back at the next tick. Bytes reaching an idle panel are seen up
 //    to 40 ms later.
+//  - While a load's upload runs the window is not drawn again, for at most
+//    kUploadQuietMs (150 ms): an upload is over in about 60 ms, and drawing
+//    the whole window greyed and then given back (about 25 ms each) would
+//    hold its steps up and only flash. The model refuses every input
+//    meanwhile (its window is disabled), an input the window gets draws it at
+//    once, and an upload still running after 150 ms (a unit that answers
+//    late) shows greyed as any wait does. The first step goes out at the
+//    tick after the load, which comes at once.
 //  - A held spin arrow repeats every RepeatDelayMs (100 ms) after the usual
 //    first pause of a held button (300 ms), so one click never counts twice.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
 #include <functional>
@@ -68,6 +77,8 @@ class PanelWindow : public QMainWindow {
   static constexpr int kTickMs = TickTimer::kTickMs;
   static constexpr int kIdleTickMs = TickTimer::kIdleTickMs;
   static constexpr int kShortTickMs = TickTimer::kShortTickMs;
+  // How long an upload runs before the window is drawn greyed (see Decisions).
+  static constexpr int kUploadQuietMs = 150;
   // Starts RunTimer (10 ms, precise).
   void StartTimer();
   QTimer& RunTimer() { return runTimer_.Timer(); }
@@ -104,6 +115,7 @@ class PanelWindow : public QMainWindow {
   // What the window itself was last given.
   bool shownValid_ = false;
   std::uint64_t shownChanges_ = 0;  // the model's count of changes when last drawn
+  QElapsedTimer uploadQuiet_;       // running from the load while an upload's start is quiet
   std::string shownCaption_;
   bool shownEnabled_ = true;
   std::function<void()> afterSync_;

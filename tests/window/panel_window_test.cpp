@@ -397,39 +397,70 @@ TEST_F(PanelWindowTest, RunTimerSlowsWhileTheTickIsIdleOnly) {
 }
 
 // A load online arms an upload: its first step goes out at the next tick,
-// which comes at once (the short period), before the window is drawn again;
-// that tick draws the greyed window with the loaded values.
-TEST_F(PanelWindowTest, AnUploadsFirstStepGoesOutBeforeTheWindowIsDrawnAgain) {
-  GoOnline();
-  panel.w.LoadFile.SetValue(1);
-  window->Sync();
-  ParamFileValues values = FileValuesOf(panel.w);
-  values[0] = 2;   // the vocal row, step 1's parameter 20
-  values[2] = 15;  // the treble
-  QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("set.dat"));
-  {
+// which comes at once (the short period); the window is not drawn again while
+// the upload runs, for at most kUploadQuietMs: drawn once the upload is over,
+// with the loaded values, or greyed once it has run longer.
+class UploadDrawingTest : public PanelWindowTest {
+ protected:
+  void LoadOnline() {
+    GoOnline();
+    panel.w.LoadFile.SetValue(1);
+    window->Sync();
+    ParamFileValues values = FileValuesOf(panel.w);
+    values[0] = 2;   // the vocal row, step 1's parameter 20
+    values[2] = 15;  // the treble
+    const QString file = dir.filePath(QStringLiteral("set.dat"));
     QSaveFile out(file);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(QByteArray::fromStdString(ParamFileText(values)));
     ASSERT_TRUE(out.commit());
+    prompts.NextFileName = file.toStdString();
+    treble = Widget<QSlider>(panel.w.MusicTreble);
+    shownBefore = treble->value();
+    window->ActionOf(panel.w.MenuOpenFile)->trigger();
+    ASSERT_EQ(panel.link.UploadStep, 1) << "the load armed the upload";
   }
-  prompts.NextFileName = file.toStdString();
-  QSlider* treble = Widget<QSlider>(panel.w.MusicTreble);
-  const int shownBefore = treble->value();
+  QTemporaryDir dir;
+  QSlider* treble = nullptr;
+  int shownBefore = 0;
+};
 
-  window->ActionOf(panel.w.MenuOpenFile)->trigger();
-  ASSERT_EQ(panel.link.UploadStep, 1) << "the load armed the upload";
-  EXPECT_TRUE(window->Ground()->isEnabled()) << "not drawn again yet";
-  EXPECT_EQ(treble->value(), shownBefore);
+TEST_F(UploadDrawingTest, FirstStepGoesOutAtOnceAndTheWindowIsDrawnWhenTheUploadIsOver) {
+  LoadOnline();
   EXPECT_EQ(window->RunTimer().interval(), kShortTickMs) << "the first step's tick comes at once";
-
   port.Receive({kReplyAccept});  // for a command the load's own handlers started, if any
   window->Tick();
   ASSERT_FALSE(port.Frames().empty());
   EXPECT_EQ(port.Frames().back(), testing::FrameOf(20, 2)) << "step 1 went out";
-  EXPECT_FALSE(window->Ground()->isEnabled()) << "the tick drew the greyed window";
-  EXPECT_NE(treble->value(), shownBefore) << "with the loaded values";
+  EXPECT_TRUE(window->Ground()->isEnabled()) << "not drawn again while the upload runs";
+  EXPECT_EQ(treble->value(), shownBefore);
+
+  for (int i = 0; i < 40 && panel.link.UploadStep != 0; ++i) {
+    port.Receive({kReplyAccept});
+    window->Tick();
+  }
+  ASSERT_EQ(panel.link.UploadStep, 0);
+  EXPECT_TRUE(window->Ground()->isEnabled());
+  EXPECT_EQ(treble->value(), panel.w.MusicTreble.Value()) << "drawn with the loaded values";
+  EXPECT_NE(treble->value(), shownBefore);
+}
+
+TEST_F(UploadDrawingTest, AnUploadThatRunsLongerIsDrawnGreyed) {
+  LoadOnline();
+  port.Receive({kReplyAccept});
+  window->Tick();  // step 1 out; the unit says nothing more
+  QTest::qWait(PanelWindow::kUploadQuietMs + 30);
+  window->Tick();
+  EXPECT_FALSE(window->Ground()->isEnabled()) << "greyed, as any wait";
+  EXPECT_EQ(treble->value(), panel.w.MusicTreble.Value());
+}
+
+TEST_F(UploadDrawingTest, AnInputDuringTheUploadDrawsTheWindowAtOnce) {
+  LoadOnline();
+  window->Tick();
+  QTest::mouseClick(Widget<FaceButton>(panel.w.EchoMode[1]), Qt::LeftButton);
+  EXPECT_FALSE(window->Ground()->isEnabled());
+  EXPECT_EQ(panel.w.EchoMode[1].BackColor, kButtonFace) << "the model refused the click";
 }
 
 TEST_F(PanelWindowTest, DisabledWindowDisablesEveryControlAndTheMenuBar) {
