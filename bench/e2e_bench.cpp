@@ -286,6 +286,7 @@ void IdleTick(int samples) {
   // The same inside the event loop, as the program ticks: the count is what
   // Qt's read notifier has taken in, no system call.
   double inLoop = 0;
+  rig.real.LeaveReadingToTheEventLoop();
   QTimer::singleShot(0, &rig.loop, [&] {
     const std::int64_t t = NowNs();
     for (int i = 0; i < n; ++i) RunTick(rig.p);

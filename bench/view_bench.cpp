@@ -70,23 +70,14 @@ void BM_WindowTickIdle(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowTickIdle);
 
-// The whole window painted again, as after it was exposed or greyed: every
-// widget's paint event into the window's backing store.
+// The whole window painted again with nothing changed (an expose): every
+// widget's paint event into the window's backing store, with Qt's text and
+// style caches warm.
 void BM_RepaintWholeWindow(benchmark::State& state) {
   Bench b;
   for (auto _ : state) b.window->repaint();
 }
 BENCHMARK(BM_RepaintWholeWindow)->Unit(benchmark::kMicrosecond);
-
-// The same with the whole window greyed, as while it waits for the unit or an
-// upload runs.
-void BM_RepaintGreyedWindow(benchmark::State& state) {
-  Bench b;
-  b.p.w.Window.Enabled = false;
-  b.window->Sync();
-  for (auto _ : state) b.window->repaint();
-}
-BENCHMARK(BM_RepaintGreyedWindow)->Unit(benchmark::kMicrosecond);
 
 // A load of a parameter file online drawn: every value the load changed and
 // the greyed window, then given back; what the window does around an upload.

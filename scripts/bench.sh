@@ -3,7 +3,7 @@
 # the same run; exits non-zero when a goal is missed (or could not be measured).
 #   scripts/bench.sh [build-dir]        (make bench builds build-bench and runs this)
 #   BENCH_ONLY="program"                run only some parts: core view e2e start program
-#   BENCH_IDLE_SECONDS=10               length of each idle measurement of the program
+#   BENCH_IDLE_SECONDS=5                length of each of the three rounds of an idle measurement
 #   BENCH_STARTS=7 BENCH_MOVES=120 BENCH_UPLOADS=5   samples of the program's measures
 # Parts:
 #   core     Google Benchmark: bench_core (tick, frame reader, LabelText, ToWire)
@@ -75,7 +75,7 @@ if want program; then
     DISPLAY=":$(cat "$tmp/display")" "$build/bench/bench_program" \
       --panel "$build/orvane-panel" --floor "$build/bench/bench_qt_floor" \
       --slider-floor "$build/bench/bench_slider_floor" --ports 16 \
-      --idle-seconds "${BENCH_IDLE_SECONDS:-10}" --starts "${BENCH_STARTS:-7}" \
+      --idle-seconds "${BENCH_IDLE_SECONDS:-5}" --starts "${BENCH_STARTS:-7}" \
       --moves "${BENCH_MOVES:-120}" --uploads "${BENCH_UPLOADS:-5}" | tee "$out/program.txt"
   fi
 fi
@@ -162,7 +162,8 @@ row("  receive counts read per idle tick", num("e2e.idle-tick.count_reads_per_ti
 row("Idle tick, fake port (bench_core)", num("BM_IdleTick"), "ns")
 row("Window tick with nothing to do (bench_view)", num("BM_WindowTickIdle"), "ns")
 row("Sync after one control changed (bench_view)", num("BM_SyncOneControlChanged"), "ns")
-row("Whole window repainted (bench_view)", num("BM_RepaintWholeWindow"), "ns")
+row("Whole window repainted, nothing changed (bench_view)", num("BM_RepaintWholeWindow"), "ns")
+row("A load drawn greyed and given back (bench_view)", num("BM_LoadDrawnAndGivenBack"), "ns")
 row("Upload, core on a pty: ticks / ms", f"{fig.get('e2e.upload.ticks_median', 'n/a')} / {fig.get('e2e.upload.ms_median', 'n/a')}")
 row("Drag p90, panel / floor", f"{fig.get('drag.panel_p90_ms', 'n/a')} / {fig.get('drag.floor_p90_ms', 'n/a')}", "ms")
 row("Resident memory online", num("memory.online_panel_mb"), "MB")

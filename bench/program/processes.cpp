@@ -1,6 +1,7 @@
 #include "program/processes.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "program/x_session.h"
 
@@ -35,10 +37,14 @@ pid_t Launch(const std::vector<std::string>& argv, const std::vector<std::string
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  CPU_SET(TestCpu(0), &cpus);
   const pid_t pid = fork();
   if (pid != 0) return pid < 0 ? 0 : pid;
   // A program under test ends with the benchmark, however the benchmark ends.
   prctl(PR_SET_PDEATHSIG, SIGTERM);
+  sched_setaffinity(0, sizeof cpus, &cpus);
   const int out = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (out >= 0) {
     dup2(out, STDOUT_FILENO);
@@ -46,6 +52,32 @@ pid_t Launch(const std::vector<std::string>& argv, const std::vector<std::string
   }
   execve(args[0], args.data(), envp.data());
   _exit(127);
+}
+
+int TestCpu(int which) {
+  static const std::pair<int, int> cpus = [] {
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    std::pair<int, int> lastTwo{0, 0};
+    if (sched_getaffinity(0, sizeof mine, &mine) != 0) return lastTwo;
+    for (int c = 0; c < CPU_SETSIZE; ++c) {
+      if (CPU_ISSET(c, &mine)) lastTwo = {lastTwo.second, c};
+    }
+    if (lastTwo.first == lastTwo.second || CPU_COUNT(&mine) < 2) lastTwo.first = lastTwo.second;
+    return lastTwo;
+  }();
+  return which == 0 ? cpus.second : cpus.first;
+}
+
+void Pin(pid_t pid, int cpu) {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  CPU_SET(cpu, &cpus);
+  std::error_code ec;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    sched_setaffinity(std::atoi(task.path().filename().c_str()), sizeof cpus, &cpus);
+  }
 }
 
 bool Running(pid_t pid) { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }

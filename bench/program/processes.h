@@ -13,8 +13,16 @@
 namespace orvane::bench {
 
 // Starts `argv` with `env` added to ours, its output to `logFile`; 0 on failure.
+// Every program the benchmark starts runs on one of two CPUs (TestCpu), so a
+// program and its floor are measured under like conditions whatever else the
+// machine runs; an idle measurement swaps them between its rounds.
 pid_t Launch(const std::vector<std::string>& argv, const std::vector<std::string>& env,
              const std::string& logFile);
+// The two CPUs of the programs under test (0 and 1): the last two this
+// process may run on (the same one twice on a machine with one).
+int TestCpu(int which);
+// Moves every thread of a program to a CPU.
+void Pin(pid_t pid, int cpu);
 // SIGTERM, then SIGKILL after `graceMs`; reaps it.
 void Stop(pid_t pid, int graceMs = 2000);
 bool Running(pid_t pid);

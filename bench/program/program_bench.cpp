@@ -52,7 +52,7 @@ constexpr double kFrameAndReplyMs = 5 * 10.0 / 28800.0 * 1000.0;
 
 struct Options {
   std::string panel, floor, sliderFloor;
-  int ports = 16, idleSeconds = 10, starts = 5, moves = 120, uploads = 5;
+  int ports = 16, idleSeconds = 5, starts = 5, moves = 120, uploads = 5;
 };
 
 void Figure(const std::string& key, double value) { std::printf("%s %.4f\n", key.c_str(), value); }
@@ -170,22 +170,31 @@ void MeasureStarts(Bench& b) {
   Figure("start.samples", static_cast<double>(std::min(panel.size(), floor.size())));
 }
 
-// CPU in % of one core and voluntary wakeups a second of both, over the same seconds.
+// CPU in % of one core and voluntary wakeups a second of both, over the same
+// seconds, in four rounds, each program on a CPU of its own and the two CPUs
+// swapped every round; the medians of the rounds.
 void MeasureIdle(Bench& b, const std::string& phase, pid_t panel, pid_t floor) {
-  b.x.Pump(2000);  // settle
-  const ProcessCounts p0 = CountsOf(panel), f0 = CountsOf(floor);
-  b.x.Pump(b.o.idleSeconds * 1000);
-  const ProcessCounts p1 = CountsOf(panel), f1 = CountsOf(floor);
-  const double seconds = static_cast<double>(p1.wallNs - p0.wallNs) / 1e9;
-  Figure(phase + ".seconds", seconds);
-  Figure(phase + ".panel_cpu_percent",
-         100.0 * static_cast<double>(p1.cpuNs - p0.cpuNs) / 1e9 / seconds);
-  Figure(phase + ".floor_cpu_percent",
-         100.0 * static_cast<double>(f1.cpuNs - f0.cpuNs) / 1e9 / seconds);
-  Figure(phase + ".panel_wakeups_per_second",
-         static_cast<double>(p1.voluntary - p0.voluntary) / seconds);
-  Figure(phase + ".floor_wakeups_per_second",
-         static_cast<double>(f1.voluntary - f0.voluntary) / seconds);
+  constexpr int kRounds = 4;
+  std::vector<double> pc, fc, pw, fw;
+  for (int round = 0; round < kRounds; ++round) {
+    Pin(panel, TestCpu(round % 2));
+    Pin(floor, TestCpu(1 - round % 2));
+    b.x.Pump(round == 0 ? 2000 : 500);  // settle
+    const ProcessCounts p0 = CountsOf(panel), f0 = CountsOf(floor);
+    b.x.Pump(b.o.idleSeconds * 1000);
+    const ProcessCounts p1 = CountsOf(panel), f1 = CountsOf(floor);
+    const double seconds = static_cast<double>(p1.wallNs - p0.wallNs) / 1e9;
+    pc.push_back(100.0 * static_cast<double>(p1.cpuNs - p0.cpuNs) / 1e9 / seconds);
+    fc.push_back(100.0 * static_cast<double>(f1.cpuNs - f0.cpuNs) / 1e9 / seconds);
+    pw.push_back(static_cast<double>(p1.voluntary - p0.voluntary) / seconds);
+    fw.push_back(static_cast<double>(f1.voluntary - f0.voluntary) / seconds);
+    Figure(phase + ".round_" + std::to_string(round + 1) + "_ratio", pc.back() / fc.back());
+  }
+  Figure(phase + ".seconds", kRounds * b.o.idleSeconds);
+  Figure(phase + ".panel_cpu_percent", Median(pc));
+  Figure(phase + ".floor_cpu_percent", Median(fc));
+  Figure(phase + ".panel_wakeups_per_second", Median(pw));
+  Figure(phase + ".floor_wakeups_per_second", Median(fw));
 }
 
 // The panel's own figures of its ticks, the medians of the batches it logged
@@ -412,7 +421,9 @@ bool ParseOptions(int argc, char** argv, Options& o) {
 }
 
 // Offline, then online: the panel beside the empty window of the same period.
-void MeasureIdlePhases(Bench& b, pid_t panel, const std::string& panelLog) {
+bool Connect(Bench& b);
+
+void MeasureIdlePhases(Bench& b, pid_t panel) {
   pid_t floor = 0;
   StartToFirstFrame(b, FloorArgs(b, 50, "qt-floor-50"), "qt-floor-50", b.env,
                     b.work + "/floor-50.log", floor);
@@ -421,6 +432,15 @@ void MeasureIdlePhases(Bench& b, pid_t panel, const std::string& panelLog) {
   Figure("memory.floor_mb", ResidentMb(floor));
   Stop(floor);
 
+  Figure("online.connected", Connect(b) ? 1 : 0);
+  StartToFirstFrame(b, FloorArgs(b, 10, "qt-floor-10"), "qt-floor-10", b.env,
+                    b.work + "/floor-10.log", floor);
+  MeasureIdle(b, "online", panel, floor);
+  Figure("memory.online_panel_mb", ResidentMb(panel));
+  Stop(floor);
+}
+
+bool Connect(Bench& b) {
   const QPoint connect =
       OnScreen(b, b.oracle->Title(), b.oracle->MenuCentre(b.oracle->Model().MenuConnect));
   bool online = false;
@@ -430,14 +450,26 @@ void MeasureIdlePhases(Bench& b, pid_t panel, const std::string& panelLog) {
   }
   if (!online) std::fprintf(stderr, "bench_program: the panel did not connect\n");
   b.x.Pump(300);  // the unit's preset report brings the panel online
-  Figure("online.connected", online ? 1 : 0);
-  StartToFirstFrame(b, FloorArgs(b, 10, "qt-floor-10"), "qt-floor-10", b.env,
-                    b.work + "/floor-10.log", floor);
-  const auto offset = static_cast<std::streamoff>(std::filesystem::file_size(panelLog));
-  MeasureIdle(b, "online", panel, floor);
-  Figure("memory.online_panel_mb", ResidentMb(panel));
-  Stop(floor);
-  TickCosts(panelLog, offset);
+  return online;
+}
+
+// The cost of a tick inside the running program, as it logs it with the
+// orvane.tick category on: a panel of its own, online, so that the other
+// figures are taken with the logging off.
+void MeasureTickCosts(Bench& b) {
+  const std::string log = b.work + "/panel-ticks.log";
+  std::vector<std::string> env = b.env;
+  env.push_back("QT_LOGGING_RULES=orvane.tick.debug=true");
+  pid_t panel = 0;
+  if (StartToFirstFrame(b, {b.o.panel}, b.oracle->Title(), env, log, panel) < 0) {
+    Stop(panel);
+    return;
+  }
+  b.x.Pump(500);
+  Connect(b);
+  b.x.Pump(11000);  // two batches of 500 ticks of 10 ms
+  Stop(panel);
+  TickCosts(log, 0);
 }
 
 int Run(Bench& b) {
@@ -447,20 +479,21 @@ int Run(Bench& b) {
     return 1;
   }
   Figure("units_serving", b.o.ports);
+  Figure("programs_on_cpus", TestCpu(0) * 100 + TestCpu(1));
   MeasureStarts(b);
   const std::string log = b.work + "/panel.log";
   pid_t panel = 0;
-  std::vector<std::string> env = b.env;
-  env.push_back("QT_LOGGING_RULES=orvane.tick.debug=true");
-  if (StartToFirstFrame(b, {b.o.panel}, b.oracle->Title(), env, log, panel) < 0) {
+  if (StartToFirstFrame(b, {b.o.panel}, b.oracle->Title(), b.env, log, panel) < 0) {
     std::fprintf(stderr, "bench_program: the panel showed no window\n");
     Stop(panel);
     return 1;
   }
-  MeasureIdlePhases(b, panel, log);
+  MeasureIdlePhases(b, panel);
   MeasureDrag(b);
   MeasureUploads(b);
   Stop(panel);
+  b.x.Pump(300);
+  MeasureTickCosts(b);
   return 0;
 }
 

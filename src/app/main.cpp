@@ -165,6 +165,7 @@ int main(int argc, char** argv) {
 
   // The ports are tried while the application starts (see the header).
   orvane::QtSerialPort device;
+  device.LeaveReadingToTheEventLoop();
   device.PrepareScan();
 
   const QtMessageHandler standard = qInstallMessageHandler(HoldWhileStarting);

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
-#include <QThread>
 #include <QThreadPool>
 #include <algorithm>
 #include <cerrno>
@@ -30,7 +29,7 @@ void Configure(QSerialPort& port);
 
 }  // namespace
 
-QtSerialPort::QtSerialPort() : thread_(port_.thread()) {
+QtSerialPort::QtSerialPort() {
   port_.setReadBufferSize(kReceiveBufferBytes);
   QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
                    [this](QSerialPort::SerialPortError error) { OnError(error); });
@@ -144,13 +143,15 @@ bool QtSerialPort::Usable() {
   return open_;
 }
 
-// Inside the event loop Qt's read notifier has already moved every byte the
-// system received into the port's buffer (and seen a hang-up as a read
-// error), so the receive count costs no system call: the program's tick
-// reads what Qt read. A caller that ticks with no event loop running (the
-// tests, the benchmarks' hand-run ticks) has the notifier's work done here.
+void QtSerialPort::LeaveReadingToTheEventLoop() { eventLoopReads_ = true; }
+
+// In the program Qt's read notifier has already moved every byte the system
+// received into the port's buffer (and seen a hang-up as a read error), so
+// the receive count costs no system call and looks at nothing but this
+// object. A caller that ticks with no event loop running (the tests, the
+// benchmarks' hand-run ticks) has the notifier's work done here.
 void QtSerialPort::PullInput() {
-  if (thread_->loopLevel() == 0) ReadWithoutEventLoop();
+  if (!eventLoopReads_) ReadWithoutEventLoop();
 }
 
 void QtSerialPort::ReadWithoutEventLoop() {

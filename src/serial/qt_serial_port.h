@@ -3,10 +3,10 @@
 //
 // The panel polls the port from its tick. In the program the tick runs inside
 // the event loop, where Qt's read notifier has already read what arrived: the
-// receive count is Qt's buffer, with no system call. A caller with no event
-// loop running between calls (the tests do) gets the count pulled from the
-// system by the call itself. A write is handed to the system at once. Nothing
-// ever blocks.
+// receive count is Qt's buffer, with no system call
+// (LeaveReadingToTheEventLoop). A caller with no event loop running between
+// calls (the tests do) gets the count pulled from the system by the call
+// itself. A write is handed to the system at once. Nothing ever blocks.
 //
 // Open errors: no device behind the number, or the device gone, is
 // NoSuchPort; a device we may not open (checked on the device node itself,
@@ -27,7 +27,6 @@
 #pragma once
 
 #include <QSerialPort>
-#include <QThread>
 #include <QThreadPool>
 #include <array>
 #include <memory>
@@ -58,6 +57,12 @@ class QtSerialPort : public SerialPort {
   std::string DeviceOf(int comPort) override;
   void BeginScan() override;
   void EndScan() override;
+  // The program's port: its tick runs inside the event loop, whose read
+  // notifier moves what arrives into Qt's buffer as it comes, so the receive
+  // count is that buffer and makes no call of its own. Without it (the tests,
+  // the benchmarks that tick by hand) every count and read pulls what the
+  // system has received.
+  void LeaveReadingToTheEventLoop();
   // Starts trying every number now, for the scan that follows (the program's
   // first, at start-up, while the application starts); the scan waits for
   // what is left of it and takes the numbers and the results as they were.
@@ -77,7 +82,7 @@ class QtSerialPort : public SerialPort {
   ComPortMap Map() const;
 
   QSerialPort port_;
-  QThread* const thread_;  // the port's thread, whose event loop reads for it
+  bool eventLoopReads_ = false;
   std::optional<ComPortMap> scanMap_;
   std::array<OpenResult, kMaxComPort + 1> scanResults_{};  // what each open of the scan gave
   // A scan prepared ahead: its tries, running or done, and what they find.

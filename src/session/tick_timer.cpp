@@ -24,9 +24,13 @@ void TickTimer::Tick() {
   Pace();
 }
 
+// The period set last is kept here: asking the timer (a bindable property)
+// on every tick touches more of Qt than the tick itself does.
 void TickTimer::Pace() {
   const int interval = TickPeriodMs(panel_);
-  if (timer_.interval() != interval) timer_.setInterval(interval);
+  if (interval == interval_) return;
+  interval_ = interval;
+  timer_.setInterval(interval);
 }
 
 }  // namespace orvane

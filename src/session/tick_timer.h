@@ -45,6 +45,7 @@ class TickTimer {
   QTimer timer_;
   bool measure_ = false;
   qint64 lastTickNs_ = 0;
+  int interval_ = kTickMs;  // the timer's period, as last set
 };
 
 }  // namespace orvane

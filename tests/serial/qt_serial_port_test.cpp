@@ -391,6 +391,7 @@ TEST_F(QtSerialPortTest, HoldsAtMost1024BytesWhileAnEventLoopRunsUnderAFlood) {
 TEST_F(QtSerialPortTest, InsideTheEventLoopTheCountIsWhatQtHasRead) {
   Pty& pty = AddPty(15);
   QtSerialPort port;
+  port.LeaveReadingToTheEventLoop();
   ASSERT_EQ(port.Open(15), OpenResult::Ok);
   int inTheSameCall = -1;
   int afterTheLoopRan = -1;
