@@ -339,29 +339,42 @@ double UploadOnce(Bench& b, const std::string& path) {
   // The dialog takes the keyboard: a click on a spot of it where nothing
   // reacts (its left edge, level with the file name's label) makes it the
   // active window, and its file name field has the focus from the start.
+  // Keys typed before the dialog has taken the keyboard are lost (seen under
+  // a loaded machine): when no frame follows, the name is typed again over
+  // whatever the field holds. The name's completion list may be open: its
+  // Return only takes the completion, and the next one accepts the dialog.
+  // The time runs from the Return after which the load's first frame reached
+  // the unit.
   const ScreenRect r = b.x.RectOf(d);
-  b.x.Click(r.x + 4, r.y + r.height - 50);
-  b.x.Focus(d);
-  b.x.Pump(100);
-  b.x.Type(path);
-  b.x.Pump(300);
-  // The name's completion list may be open: its Return only takes the
-  // completion, and the next one accepts the dialog. The time runs from the
-  // Return after which the load's first frame reached the unit.
   std::int64_t t0 = 0;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    t0 = NowNs();
-    b.x.KeyDown("Return");
-    b.x.KeyUp("Return");
-    const bool accepted = b.x.PumpUntil(
-        [&] {
-          for (const LineEvent& e : b.units.Com(1).Since(t0)) {
-            if (e.kind == sim::EventKind::Command) return true;
-          }
-          return false;
-        },
-        400);
-    if (accepted) break;
+  bool accepted = false;
+  for (int typing = 0; typing < 3 && !accepted; ++typing) {
+    b.x.Click(r.x + 4, r.y + r.height - 50);
+    b.x.Focus(d);
+    b.x.Pump(100 + 200 * typing);
+    b.x.Keys("ctrl+a");
+    b.x.Type(path);
+    b.x.Pump(300);
+    for (int attempt = 0; attempt < 2 && !accepted; ++attempt) {
+      t0 = NowNs();
+      b.x.KeyDown("Return");
+      b.x.KeyUp("Return");
+      accepted = b.x.PumpUntil(
+          [&] {
+            for (const LineEvent& e : b.units.Com(1).Since(t0)) {
+              if (e.kind == sim::EventKind::Command) return true;
+            }
+            return false;
+          },
+          400);
+    }
+  }
+  if (!accepted) {
+    // Leave no dialog open for the next sample.
+    b.x.Keys("Escape");
+    b.x.Pump(500);
+    std::fprintf(stderr, "bench_program: the dialog did not take the file's name\n");
+    return -1;
   }
   std::int64_t done = -1;
   b.x.PumpUntil([&] { return (done = LastUploadAck(b.units.Com(1), t0)) >= 0; }, 5000);

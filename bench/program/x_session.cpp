@@ -189,6 +189,9 @@ void XSession::Click(int x, int y) {
 void XSession::Type(const std::string& text) {
   xdo_enter_text_window(xdo_, CURRENTWINDOW, text.c_str(), 2000);
 }
+void XSession::Keys(const char* sequence) {
+  xdo_send_keysequence_window(xdo_, CURRENTWINDOW, sequence, 2000);
+}
 void XSession::KeyDown(const char* keysym) {
   xdo_send_keysequence_window_down(xdo_, CURRENTWINDOW, keysym, 0);
 }

@@ -65,6 +65,8 @@ class XSession {
   void Release();
   void Click(int x, int y);
   void Type(const std::string& text);
+  // A key or chord by xdotool's names ("ctrl+a", "Escape"), pressed and released.
+  void Keys(const char* sequence);
   void KeyDown(const char* keysym);
   void KeyUp(const char* keysym);
 
