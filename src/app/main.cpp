@@ -18,7 +18,12 @@
 //    the disk for Qt's lock file) while the application starts, and the
 //    system's font database is read on a thread of its own while the load
 //    waits for what is left of the tries; the window needs the fonts only
-//    after.
+//    after. Most of that reading is fontconfig's own start (its settings'
+//    files parsed, its caches mapped: 11 to 13 ms), which needs no Qt: it
+//    begins on a thread at once and runs while the application starts, so
+//    that Qt finds fontconfig ready when it lists the fonts. The icon's
+//    pictures are decoded on a thread of their own meanwhile too.
+#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -31,6 +36,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "remote/listen_address.h"
@@ -163,10 +169,12 @@ int main(int argc, char** argv) {
   // The command line as given: QApplication takes its own options out of argv.
   std::vector<char*> given(argv, argv + argc + 1);
 
-  // The ports are tried while the application starts (see the header).
+  // The ports are tried and fontconfig starts while the application starts (see the header).
+  std::jthread fontconfig([] { FcInit(); });
   orvane::QtSerialPort device;
   device.LeaveReadingToTheEventLoop();
   device.PrepareScan();
+  orvane::DecodeIconAhead();
 
   const QtMessageHandler standard = qInstallMessageHandler(HoldWhileStarting);
   QApplication app(argc, argv);
@@ -181,7 +189,10 @@ int main(int argc, char** argv) {
     return *status;
   }
 
-  std::unique_ptr<QThread> fonts(QThread::create([] { QFontDatabase::families(); }));
+  std::unique_ptr<QThread> fonts(QThread::create([&fontconfig] {
+    fontconfig.join();
+    QFontDatabase::families();
+  }));
   fonts->start();
 
   // The link log (orvane.link, off by default) sees every byte of the port.

@@ -19,6 +19,9 @@ QString AppVersion();
 
 // The installed icon at every size it comes in.
 QIcon PanelIcon();
+// Starts decoding the icon's pictures on a thread of their own, for the
+// first PanelIcon(); any time after the first QObject of the main thread.
+void DecodeIconAhead();
 
 // Names the application, its desktop entry, version and icon; after the
 // QApplication is made and before the first window.
