@@ -22,7 +22,10 @@
 //    files parsed, its caches mapped: 11 to 13 ms), which needs no Qt: it
 //    begins on a thread at once and runs while the application starts, so
 //    that Qt finds fontconfig ready when it lists the fonts. The icon's
-//    pictures are decoded on a thread of their own meanwhile too.
+//    pictures are decoded on a thread of their own as soon as the
+//    application is made (Qt's image reader looks for plugins along the
+//    application's library paths, which its constructor sets up), and the
+//    application takes them just before the load, which may show a box.
 #include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
@@ -174,7 +177,6 @@ int main(int argc, char** argv) {
   orvane::QtSerialPort device;
   device.LeaveReadingToTheEventLoop();
   device.PrepareScan();
-  orvane::DecodeIconAhead();
 
   const QtMessageHandler standard = qInstallMessageHandler(HoldWhileStarting);
   QApplication app(argc, argv);
@@ -183,11 +185,11 @@ int main(int argc, char** argv) {
     qt_message_output(m.type, QMessageLogContext(), m.text);
   }
   heldMessages.clear();
-  orvane::SetUpApplication();
   Options options;
   if (const std::optional<int> status = ReadOptions(QApplication::arguments(), options)) {
     return *status;
   }
+  orvane::DecodeIconAhead();
 
   std::unique_ptr<QThread> fonts(QThread::create([&fontconfig] {
     fontconfig.join();
@@ -203,6 +205,8 @@ int main(int argc, char** argv) {
   prompts.FollowLanguage([&panel] { return panel.Chinese(); });
   // Before anything shows: a window too large for the screen starts the program again smaller.
   orvane::RestartToFit(panel.w, given.data());
+  // Named, and given the icon decoded meanwhile, before its first box or window shows.
+  orvane::SetUpApplication();
   // The load may tell the user that there is no port before the window shows.
   orvane::LoadWindow(panel);
   fonts->wait();

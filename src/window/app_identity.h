@@ -20,7 +20,8 @@ QString AppVersion();
 // The installed icon at every size it comes in.
 QIcon PanelIcon();
 // Starts decoding the icon's pictures on a thread of their own, for the
-// first PanelIcon(); any time after the first QObject of the main thread.
+// first PanelIcon(); after the QApplication is made (the image reader looks
+// for its plugins along the application's library paths).
 void DecodeIconAhead();
 
 // Names the application, its desktop entry, version and icon; after the
