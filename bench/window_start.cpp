@@ -3,7 +3,12 @@
 // COM 1 to COM 16, the window's constructor, its show, the first render of the
 // whole window (glyphs, style caches) and a second one for comparison. Runs on
 // the offscreen platform unless QT_QPA_PLATFORM says otherwise; bench_program
-// measures the real start of the real program.
+// measures the real start of the real program. As the program does,
+// fontconfig starts on a thread beside the application and the icon is
+// decoded on one after it, so the phases show what is left on the main thread.
+// The render lays out the menus too, which the real start leaves until a menu
+// opens (its Chinese captions in the desktop's font map the system's CJK font).
+#include <fontconfig/fontconfig.h>
 #include <time.h>
 
 #include <QApplication>
@@ -11,10 +16,12 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <cstdio>
+#include <thread>
 
 #include "session/session.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
+#include "window/app_identity.h"
 #include "window/panel_look.h"
 #include "window/panel_window.h"
 
@@ -37,8 +44,11 @@ int main(int argc, char** argv) {
     clock.restart();
     cpu = now;
   };
+  std::jthread fontconfig([] { FcInit(); });
   QApplication app(argc, argv);
+  orvane::DecodeIconAhead();
   phase("application");
+  fontconfig.join();
   QFontDatabase::families();
   phase("font_database");
   orvane::SongFamilies();

@@ -29,8 +29,16 @@ def source_face(path, weight):
     sys.exit(f"make-song-face: no {SOURCE_FAMILY} of weight {weight} in {path}")
 
 
+# The Latin letters fontconfig asks of an English face, on top of ASCII: with them the face
+# counts as one for Latin text, and Qt draws the Latin, the Chinese and the common characters
+# of a size with one font engine. Without them it made one engine for each script, and each
+# engine costs a matching of the font through fontconfig (about 2 M instructions) on the way
+# to the first frame, twice per size and weight.
+ENGLISH_LETTERS = [*range(0xC0, 0x100), 0x152, 0x153, 0x178]
+
+
 def program_texts(src_dir):
-    chars = {chr(c) for c in range(0x20, 0x7F)}
+    chars = {chr(c) for c in range(0x20, 0x7F)} | {chr(c) for c in ENGLISH_LETTERS}
     for source in sorted(pathlib.Path(src_dir).rglob("*")):
         if source.suffix in (".cpp", ".h"):
             chars |= {c for c in source.read_text(encoding="utf-8") if ord(c) > 0x7F}

@@ -18,7 +18,15 @@
 //    the disk for Qt's lock file) while the application starts, and the
 //    system's font database is read on a thread of its own while the load
 //    waits for what is left of the tries; the window needs the fonts only
-//    after.
+//    after. Most of that reading is fontconfig's own start (its settings'
+//    files parsed, its caches mapped: 11 to 13 ms), which needs no Qt: it
+//    begins on a thread at once and runs while the application starts, so
+//    that Qt finds fontconfig ready when it lists the fonts. The icon's
+//    pictures are decoded on a thread of their own as soon as the
+//    application is made (Qt's image reader looks for plugins along the
+//    application's library paths, which its constructor sets up), and the
+//    application takes them just before the load, which may show a box.
+#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -31,6 +39,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "remote/listen_address.h"
@@ -163,7 +172,8 @@ int main(int argc, char** argv) {
   // The command line as given: QApplication takes its own options out of argv.
   std::vector<char*> given(argv, argv + argc + 1);
 
-  // The ports are tried while the application starts (see the header).
+  // The ports are tried and fontconfig starts while the application starts (see the header).
+  std::jthread fontconfig([] { FcInit(); });
   orvane::QtSerialPort device;
   device.LeaveReadingToTheEventLoop();
   device.PrepareScan();
@@ -175,13 +185,16 @@ int main(int argc, char** argv) {
     qt_message_output(m.type, QMessageLogContext(), m.text);
   }
   heldMessages.clear();
-  orvane::SetUpApplication();
   Options options;
   if (const std::optional<int> status = ReadOptions(QApplication::arguments(), options)) {
     return *status;
   }
+  orvane::DecodeIconAhead();
 
-  std::unique_ptr<QThread> fonts(QThread::create([] { QFontDatabase::families(); }));
+  std::unique_ptr<QThread> fonts(QThread::create([&fontconfig] {
+    fontconfig.join();
+    QFontDatabase::families();
+  }));
   fonts->start();
 
   // The link log (orvane.link, off by default) sees every byte of the port.
@@ -192,6 +205,8 @@ int main(int argc, char** argv) {
   prompts.FollowLanguage([&panel] { return panel.Chinese(); });
   // Before anything shows: a window too large for the screen starts the program again smaller.
   orvane::RestartToFit(panel.w, given.data());
+  // Named, and given the icon decoded meanwhile, before its first box or window shows.
+  orvane::SetUpApplication();
   // The load may tell the user that there is no port before the window shows.
   orvane::LoadWindow(panel);
   fonts->wait();

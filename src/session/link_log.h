@@ -59,6 +59,11 @@ class LinkLogPort : public SerialPort {
   bool TakeFailure() override { return inner_.TakeFailure(); }
   void Drain(int timeoutMs) override { inner_.Drain(timeoutMs); }
   std::string DeviceOf(int comPort) override { return inner_.DeviceOf(comPort); }
+  // A scan reaches the real port too: the program's port tries every number
+  // at once at BeginScan (started while the application starts), where
+  // without it the load opened the sixteen ports one after the other.
+  void BeginScan() override { inner_.BeginScan(); }
+  void EndScan() override { inner_.EndScan(); }
 
  private:
   void Log(const char* what, std::span<const std::uint8_t> bytes, const std::string& meaning) const;

@@ -2,6 +2,11 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QPixmap>
+#include <future>
+#include <mutex>
+#include <vector>
 
 #ifndef ORVANE_VERSION
 #define ORVANE_VERSION "0.0.0"
@@ -15,12 +20,36 @@ namespace orvane {
 
 QString AppVersion() { return QStringLiteral(ORVANE_VERSION); }
 
-QIcon PanelIcon() {
+namespace {
+
+// The icon's pictures are decoded once, on a thread: a QIcon given the files
+// decodes every size at once (the 256-pixel picture most of all), and the
+// application and each window took the icon afresh, two full decodings,
+// about 8 ms, on the way to the first frame.
+std::vector<QImage> DecodeIcon() {
   LoadIconResources();
-  QIcon icon;
+  std::vector<QImage> images;
   for (int size : {16, 32, 48, 64, 128, 256}) {
-    icon.addFile(QStringLiteral(":/icons/orvane-panel-%1.png").arg(size), QSize(size, size));
+    QImageReader reader(QStringLiteral(":/icons/orvane-panel-%1.png").arg(size), "png");
+    images.push_back(reader.read());
   }
+  return images;
+}
+
+std::once_flag decodeStarted;
+std::shared_future<std::vector<QImage>> decoded;
+
+}  // namespace
+
+void DecodeIconAhead() {
+  std::call_once(decodeStarted,
+                 [] { decoded = std::async(std::launch::async, DecodeIcon).share(); });
+}
+
+QIcon PanelIcon() {
+  DecodeIconAhead();
+  QIcon icon;
+  for (const QImage& image : decoded.get()) icon.addPixmap(QPixmap::fromImage(image));
   return icon;
 }
 

@@ -19,6 +19,10 @@ QString AppVersion();
 
 // The installed icon at every size it comes in.
 QIcon PanelIcon();
+// Starts decoding the icon's pictures on a thread of their own, for the
+// first PanelIcon(); after the QApplication is made (the image reader looks
+// for its plugins along the application's library paths).
+void DecodeIconAhead();
 
 // Names the application, its desktop entry, version and icon; after the
 // QApplication is made and before the first window.

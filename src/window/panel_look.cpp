@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -106,11 +107,16 @@ namespace {
 // Narrowing stops here: below it Latin text gets hard to read; smaller it is.
 constexpr int kNarrowestStretch = 70;
 // The ink of the glyphs that reach highest and lowest in both scripts.
-QRectF ReferenceInk(const QFontMetricsF& m) {
+// Measured once a font: it is twelve shapings, which were nine tenths of the
+// measuring of the window's first paint, and every caption of a font shares it.
+QRectF ReferenceInk(const QFont& font, const QFontMetricsF& m) {
+  thread_local QHash<QFont, QRectF> known;
+  if (const auto it = known.constFind(font); it != known.constEnd()) return *it;
   QRectF ink;
   for (const char* glyph : {"国", "音", "量", "调", "M", "b", "d", "f", "g", "j", "p", "y"}) {
     ink |= m.tightBoundingRect(QString::fromUtf8(glyph));
   }
+  known.insert(font, ink);
   return ink;
 }
 
@@ -119,10 +125,45 @@ void SetSmaller(QFont& font) {
   font.setStretch(QFont::Unstretched);
 }
 
+// A caption's setting, remembered: every paint of a control sets the same
+// caption in the same box, and the measuring of its ink shapes the text
+// again each time. A few hundred captions are set; the value labels' changing
+// figures add more, so the memory starts afresh when it is full.
+struct CaptionKey {
+  QString text;
+  QFont font;
+  QRectF box;
+  int align;
+  bool operator==(const CaptionKey&) const = default;
+};
+
+size_t qHash(const CaptionKey& k, size_t seed = 0) {
+  return qHashMulti(seed, k.text, k.font, k.box.x(), k.box.y(), k.box.width(), k.box.height(),
+                    k.align);
+}
+
+constexpr qsizetype kRememberedCaptions = 2048;
+
+CaptionSetting MeasureCaption(const QString& text, const QFont& font, const QRectF& box,
+                              Qt::Alignment align);
+
 }  // namespace
 
 CaptionSetting SetCaption(const QString& text, const QFont& font, const QRectF& box,
                           Qt::Alignment align) {
+  thread_local QHash<CaptionKey, CaptionSetting> known;
+  CaptionKey key{text, font, box, static_cast<int>(align)};
+  if (const auto it = known.constFind(key); it != known.constEnd()) return *it;
+  if (known.size() >= kRememberedCaptions) known.clear();
+  const CaptionSetting set = MeasureCaption(text, font, box, align);
+  known.insert(std::move(key), set);
+  return set;
+}
+
+namespace {
+
+CaptionSetting MeasureCaption(const QString& text, const QFont& font, const QRectF& box,
+                              Qt::Alignment align) {
   QFont f = font;
   if (f.pixelSize() <= 0) f.setPixelSize(std::max(1, QFontInfo(f).pixelSize()));
   // Each round narrows or shrinks the font a step; a font of a pixel fits any box.
@@ -143,7 +184,7 @@ CaptionSetting SetCaption(const QString& text, const QFont& font, const QRectF& 
       SetSmaller(f);
       continue;
     }
-    const QRectF ref = ReferenceInk(m);
+    const QRectF ref = ReferenceInk(f, m);
     double y = std::round(box.top() + (box.height() - ref.height()) / 2 - ref.top());
     if (!ink.isEmpty()) {
       while (y + ink.bottom() > box.bottom() && y + ink.top() - 1 >= box.top()) y -= 1;
@@ -161,6 +202,8 @@ CaptionSetting SetCaption(const QString& text, const QFont& font, const QRectF& 
   }
   return {f, box.bottomLeft()};
 }
+
+}  // namespace
 
 void DrawPicture(QPainter& painter, QPoint topLeft, Picture pic) {
   if (pic == Picture::None) return;

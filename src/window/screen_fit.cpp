@@ -44,9 +44,13 @@ double FitScale(QSize window, QSize available, double screenScale) {
 }
 
 QSize PanelWindowSize(const MainWindow& w) {
-  // The menu bar as the window builds it: one command a caption, none native.
+  // The menu bar as the window builds it: one command a caption, none native,
+  // in the desktop's font with the Song faces behind it. In the desktop's
+  // font alone its Chinese captions fell back to the system's CJK font, which
+  // the window never uses: mapping that large font cost the start a few ms.
   QMenuBar bar;
   bar.setNativeMenuBar(false);
+  bar.setFont(WithSongFallback(bar.font()));
   for (const Control* c : const_cast<MainWindow&>(w).AllControls()) {
     if (c->Kind() == ControlKind::MenuItem) bar.addAction(QString::fromStdString(c->Caption));
   }

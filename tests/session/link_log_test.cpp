@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QLoggingCategory>
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -84,6 +85,17 @@ TEST_F(LinkLogTest, IsOffByDefaultAndPassesEveryByte) {
   EXPECT_TRUE(lines_.empty());
   EXPECT_EQ(fake_.Frames().front(), FrameOf(1, 3));
   EXPECT_EQ(fake_.Writes.back(), Bytes{kReplyAccept}) << "the reply to the preset report";
+}
+
+// The program's port tries every number at once when a scan begins; a scan
+// that stopped at the log opened the sixteen ports one by one at start.
+TEST_F(LinkLogTest, PassesTheLoadsPortScanOn) {
+  const auto at = [this](const char* op) {
+    return std::find(fake_.Log.begin(), fake_.Log.end(), op) - fake_.Log.begin();
+  };
+  ASSERT_LT(at("begin-scan"), static_cast<std::ptrdiff_t>(fake_.Log.size()));
+  EXPECT_LT(at("begin-scan"), at("open 1"));
+  EXPECT_LT(at("open 1"), at("end-scan"));
 }
 
 TEST_F(LinkLogTest, LogsEveryFrameAndEveryByteDecodedWithTickAndTime) {
