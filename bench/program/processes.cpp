@@ -80,6 +80,16 @@ void Pin(pid_t pid, int cpu) {
   }
 }
 
+void KeepOffTestCpus() {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return;
+  const int first = TestCpu(0), second = TestCpu(1);
+  CPU_CLR(first, &cpus);
+  CPU_CLR(second, &cpus);
+  if (CPU_COUNT(&cpus) > 0) sched_setaffinity(0, sizeof cpus, &cpus);
+}
+
 bool Running(pid_t pid) { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
 
 void Stop(pid_t pid, int graceMs) {
@@ -99,18 +109,33 @@ ProcessCounts CountsOf(pid_t pid) {
   const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
   std::error_code ec;
   for (const auto& task : std::filesystem::directory_iterator(tasks, ec)) {
+    ThreadCounts t;
     std::ifstream sched(task.path() / "schedstat");
-    std::int64_t ns = 0;
-    if (sched >> ns) c.cpuNs += ns;
+    if (!(sched >> t.cpuNs)) continue;  // the thread ended meanwhile
     std::ifstream status(task.path() / "status");
     std::string line;
     while (std::getline(status, line)) {
       if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
-        c.voluntary += std::atoll(line.c_str() + std::strlen("voluntary_ctxt_switches:"));
+        t.voluntary = std::atoll(line.c_str() + std::strlen("voluntary_ctxt_switches:"));
       }
     }
+    c.cpuNs += t.cpuNs;
+    c.voluntary += t.voluntary;
+    c.threads[std::atoi(task.path().filename().c_str())] = t;
   }
   return c;
+}
+
+ProcessCounts CountsBetween(const ProcessCounts& from, const ProcessCounts& to) {
+  ProcessCounts d;
+  d.wallNs = to.wallNs - from.wallNs;
+  for (const auto& [tid, now] : to.threads) {
+    const auto before = from.threads.find(tid);
+    const ThreadCounts then = before == from.threads.end() ? ThreadCounts{} : before->second;
+    d.cpuNs += now.cpuNs - then.cpuNs;
+    d.voluntary += now.voluntary - then.voluntary;
+  }
+  return d;
 }
 
 double ResidentMb(pid_t pid) {

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,16 +24,30 @@ pid_t Launch(const std::vector<std::string>& argv, const std::vector<std::string
 int TestCpu(int which);
 // Moves every thread of a program to a CPU.
 void Pin(pid_t pid, int cpu);
+// Keeps the calling thread, and every thread it starts later, off the two
+// test CPUs: the benchmark's own work (its simulated units wake fifty times a
+// second each) then lands on neither program's CPU.
+void KeepOffTestCpus();
 // SIGTERM, then SIGKILL after `graceMs`; reaps it.
 void Stop(pid_t pid, int graceMs = 2000);
 bool Running(pid_t pid);
 
+struct ThreadCounts {
+  std::int64_t cpuNs = 0;
+  std::int64_t voluntary = 0;  // voluntary context switches
+};
 struct ProcessCounts {
-  std::int64_t cpuNs = 0;      // summed over the threads
-  std::int64_t voluntary = 0;  // voluntary context switches, summed over the threads
-  std::int64_t wallNs = 0;     // when the counts were read
+  std::int64_t cpuNs = 0;               // summed over the threads
+  std::int64_t voluntary = 0;           // voluntary context switches, summed over the threads
+  std::int64_t wallNs = 0;              // when the counts were read
+  std::map<int, ThreadCounts> threads;  // by thread id
 };
 ProcessCounts CountsOf(pid_t pid);
+// What the threads alive at `to` did since `from` (a thread started in between
+// counts from its start). A plain difference of the sums would take a thread
+// that ended in between (a thread pool's idle thread expires 30 s after its
+// last job) as a negative figure as large as all it ever ran.
+ProcessCounts CountsBetween(const ProcessCounts& from, const ProcessCounts& to);
 // Resident memory in MB (VmRSS).
 double ResidentMb(pid_t pid);
 

@@ -26,6 +26,7 @@
 #include <QSlider>
 #include <QStyleOptionSlider>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -170,29 +171,50 @@ void MeasureStarts(Bench& b) {
   Figure("start.samples", static_cast<double>(std::min(panel.size(), floor.size())));
 }
 
+// The geometric mean of the medians of the even and of the odd rounds: a
+// program's CPU with each of the two CPUs given the same weight.
+double OverBothCpus(const std::vector<double>& rounds) {
+  std::vector<double> even, odd;
+  for (std::size_t i = 0; i < rounds.size(); ++i) (i % 2 == 0 ? even : odd).push_back(rounds[i]);
+  return std::sqrt(Median(even) * Median(odd));
+}
+
 // CPU in % of one core and voluntary wakeups a second of both, over the same
-// seconds, in four rounds, each program on a CPU of its own and the two CPUs
-// swapped every round; the medians of the rounds.
+// seconds, in twelve rounds of half --idle-seconds each, each program on a CPU
+// of its own and the two CPUs swapped every round.
+// On a shared virtual machine one of the CPUs may cost half as much again as
+// the other for the same work, for minutes: that is larger than what is
+// measured, and a plain median of the rounds then takes one CPU's figure or
+// the other's. So a program's CPU is the geometric mean of its median on each
+// CPU (OverBothCpus): the CPUs' own factors cancel in the ratio of the two
+// programs. Each round's ratio is given too.
 void MeasureIdle(Bench& b, const std::string& phase, pid_t panel, pid_t floor) {
-  constexpr int kRounds = 4;
+  constexpr int kRounds = 12;
+  const int roundMs = b.o.idleSeconds * 500;
   std::vector<double> pc, fc, pw, fw;
   for (int round = 0; round < kRounds; ++round) {
     Pin(panel, TestCpu(round % 2));
     Pin(floor, TestCpu(1 - round % 2));
     b.x.Pump(round == 0 ? 2000 : 500);  // settle
     const ProcessCounts p0 = CountsOf(panel), f0 = CountsOf(floor);
-    b.x.Pump(b.o.idleSeconds * 1000);
-    const ProcessCounts p1 = CountsOf(panel), f1 = CountsOf(floor);
-    const double seconds = static_cast<double>(p1.wallNs - p0.wallNs) / 1e9;
-    pc.push_back(100.0 * static_cast<double>(p1.cpuNs - p0.cpuNs) / 1e9 / seconds);
-    fc.push_back(100.0 * static_cast<double>(f1.cpuNs - f0.cpuNs) / 1e9 / seconds);
-    pw.push_back(static_cast<double>(p1.voluntary - p0.voluntary) / seconds);
-    fw.push_back(static_cast<double>(f1.voluntary - f0.voluntary) / seconds);
+    b.x.Pump(roundMs);
+    const ProcessCounts p = CountsBetween(p0, CountsOf(panel));
+    const ProcessCounts f = CountsBetween(f0, CountsOf(floor));
+    const auto percent = [](const ProcessCounts& c) {
+      return 100.0 * static_cast<double>(c.cpuNs) / static_cast<double>(c.wallNs);
+    };
+    const auto perSecond = [](const ProcessCounts& c) {
+      return static_cast<double>(c.voluntary) * 1e9 / static_cast<double>(c.wallNs);
+    };
+    pc.push_back(percent(p));
+    fc.push_back(percent(f));
+    pw.push_back(perSecond(p));
+    fw.push_back(perSecond(f));
     Figure(phase + ".round_" + std::to_string(round + 1) + "_ratio", pc.back() / fc.back());
   }
-  Figure(phase + ".seconds", kRounds * b.o.idleSeconds);
-  Figure(phase + ".panel_cpu_percent", Median(pc));
-  Figure(phase + ".floor_cpu_percent", Median(fc));
+  Figure(phase + ".seconds", kRounds * roundMs / 1000.0);
+  Figure(phase + ".panel_cpu_percent", OverBothCpus(pc));
+  Figure(phase + ".floor_cpu_percent", OverBothCpus(fc));
   Figure(phase + ".panel_wakeups_per_second", Median(pw));
   Figure(phase + ".floor_wakeups_per_second", Median(fw));
 }
@@ -529,6 +551,7 @@ int main(int argc, char** argv) {
   setenv("XDG_RUNTIME_DIR", folder, 1);  // our units' links, and the programs' own
   b.env = {"XDG_RUNTIME_DIR=" + b.work, "QT_QPA_PLATFORM=xcb"};
   qputenv("QT_QPA_PLATFORM", "xcb");
+  KeepOffTestCpus();  // before any thread of ours starts
   QApplication app(argc, argv);
   b.oracle = std::make_unique<Oracle>(b.o.ports);
   const int status = Run(b);
