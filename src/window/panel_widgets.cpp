@@ -9,6 +9,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionSlider>
 #include <QStylePainter>
+#include <QVariant>
 
 #include "window/panel_look.h"
 
@@ -232,6 +233,44 @@ void SpinArrows::resizeEvent(QResizeEvent*) {
 
 PagingSlider::PagingSlider(QWidget* parent) : QSlider(Qt::Vertical, parent) {
   connect(this, &QAbstractSlider::actionTriggered, this, [this] { StopAtPointer(); });
+}
+
+// The style keeps the pictures of a slider's groove and handle by the
+// palette's cache key, the state and the size, and every widget holds a
+// palette of its own, with a key of its own, though the sliders' colours are
+// the same: so the window's first paint drew the rounded, shaded groove and
+// handle afresh for each of its sliders. Drawn with one palette object for
+// equal colours, the sliders of a window share the pictures.
+//
+// One palette a window, not one for the program: the style's key leaves out
+// the pixel density of what is drawn on, so a window drawn at twice the
+// density (a grab, a screen of its own) would take another window's
+// pictures of the same size, drawn for one. Within a window the pictures are
+// kept for each slider's own key already (and so taken at the other density
+// too), so sharing them changes nothing there. The palette kept is a copy
+// with a key of its own, so that no other window holds it.
+void PagingSlider::paintEvent(QPaintEvent*) {
+  static const char kShared[] = "orvaneSliderPalette";
+  QStyleOptionSlider opt;
+  initStyleOption(&opt);
+  opt.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+  if (tickPosition() != NoTicks) opt.subControls |= QStyle::SC_SliderTickmarks;
+  QWidget* top = window();
+  const QVariant kept = top->property(kShared);
+  QPalette shared = kept.value<QPalette>();
+  if (!kept.isValid() || !(shared == opt.palette) ||
+      shared.resolveMask() != opt.palette.resolveMask()) {
+    shared = opt.palette;
+    // Each change of the mask gives the palette a new key; the second sets it back.
+    shared.setResolveMask(~opt.palette.resolveMask());
+    shared.setResolveMask(opt.palette.resolveMask());
+    top->setProperty(kShared, QVariant::fromValue(shared));
+  }
+  // The colour group is the slider's own (active, inactive or disabled).
+  shared.setCurrentColorGroup(opt.palette.currentColorGroup());
+  opt.palette = shared;
+  QStylePainter p(this);
+  p.drawComplexControl(QStyle::CC_Slider, opt);
 }
 
 QRect PagingSlider::HandleRect() const {
