@@ -180,21 +180,23 @@ double OverBothCpus(const std::vector<double>& rounds) {
 }
 
 // CPU in % of one core and voluntary wakeups a second of both, over the same
-// seconds, in twelve rounds of half --idle-seconds each, each program on a CPU
-// of its own and the two CPUs swapped every round.
-// On a shared virtual machine one of the CPUs may cost half as much again as
-// the other for the same work, for minutes: that is larger than what is
-// measured, and a plain median of the rounds then takes one CPU's figure or
-// the other's. So a program's CPU is the geometric mean of its median on each
-// CPU (OverBothCpus): the CPUs' own factors cancel in the ratio of the two
-// programs. Each round's ratio is given too.
+// seconds, in twelve rounds of half --idle-seconds each. In a round both
+// programs share one CPU, and the rounds take the two test CPUs in turn.
+// On a shared virtual machine a CPU may cost up to three times what the other
+// does for the same work, and that changes from one minute to the next: with
+// a program on each CPU the rounds' ratios went from 0.4 to 4.4. Sharing one
+// CPU, both programs see the same CPU at the same moment; each is idle (a
+// few per cent of a core at most), so neither waits for the other long
+// enough to matter, and a wait is not counted as CPU time. A program's CPU is
+// the geometric mean of its median on each CPU (OverBothCpus). Each round's
+// ratio is given too.
 void MeasureIdle(Bench& b, const std::string& phase, pid_t panel, pid_t floor) {
   constexpr int kRounds = 12;
   const int roundMs = b.o.idleSeconds * 500;
   std::vector<double> pc, fc, pw, fw;
   for (int round = 0; round < kRounds; ++round) {
     Pin(panel, TestCpu(round % 2));
-    Pin(floor, TestCpu(1 - round % 2));
+    Pin(floor, TestCpu(round % 2));
     b.x.Pump(round == 0 ? 2000 : 500);  // settle
     const ProcessCounts p0 = CountsOf(panel), f0 = CountsOf(floor);
     b.x.Pump(roundMs);
