@@ -49,6 +49,21 @@ struct PacedRig : PanelRig {
   void PacedTicks(int n) {
     for (int i = 0; i < n; ++i) PacedTick();
   }
+  // Paced ticks until a tick opens a box (at most 700): the tick and the time
+  // it opened at, or tick -1.
+  struct Opened {
+    int tick = -1;
+    double ms = 0;
+  };
+  Opened PacedTicksUntilABoxOpens() {
+    Opened first;
+    prompts.WhileMessageOpen = [&] {
+      if (first.tick < 0) first = {ticks, nowMs};
+    };
+    while (first.tick < 0 && ticks < 700) PacedTick();
+    prompts.WhileMessageOpen = nullptr;
+    return first;
+  }
   // A person moves the echo delay slider (online: one command).
   void MoveSlider() {
     p.w.EchoDelay.UserScroll(p.w.EchoDelay.Value() == 60 ? 61 : 60);
@@ -125,21 +140,13 @@ TEST(TickPeriod, EveryCountStaysACountOfTicks) {
   const double start = r.nowMs;
   MenuConnectClick(r.p);
   r.NoteSends();
-  int messageTick = -1;
-  double messageMs = 0;
-  r.prompts.WhileMessageOpen = [&] {
-    if (messageTick < 0) {
-      messageTick = r.ticks;
-      messageMs = r.nowMs;
-    }
-  };
-  while (messageTick < 0 && r.ticks < 700) r.PacedTick();
+  const PacedRig::Opened box = r.PacedTicksUntilABoxOpens();
   EXPECT_EQ(r.sendTicks, (std::vector<int>{0, 50, 100, 150, 200, 250, 300, 350, 400, 450}));
-  EXPECT_EQ(messageTick, 500);
+  EXPECT_EQ(box.tick, 500);
   for (std::size_t i = 1; i < r.sendMs.size(); ++i) {
     EXPECT_DOUBLE_EQ(r.sendMs[i] - r.sendMs[i - 1], 460.0) << "send " << i;
   }
-  EXPECT_DOUBLE_EQ(messageMs - start, 10 * 460.0);
+  EXPECT_DOUBLE_EQ(box.ms - start, 10 * 460.0);
   ASSERT_EQ(r.prompts.Messages.size(), 1u);
 }
 
@@ -163,17 +170,9 @@ TEST(TickPeriod, ARejectEndsTheShortTicksAndTheCommandWaitsItsFiftyTicks) {
 TEST(TickPeriod, TheWatchdogStillLastsFiveHundredTicksOfTenMilliseconds) {
   PacedRig r;
   r.GoOnline();
-  int messageTick = -1;
-  double messageMs = 0;
-  r.prompts.WhileMessageOpen = [&] {
-    if (messageTick < 0) {
-      messageTick = r.ticks;
-      messageMs = r.nowMs;
-    }
-  };
-  while (messageTick < 0 && r.ticks < 700) r.PacedTick();
-  EXPECT_EQ(messageTick, 500);
-  EXPECT_DOUBLE_EQ(messageMs, 5000.0);
+  const PacedRig::Opened box = r.PacedTicksUntilABoxOpens();
+  EXPECT_EQ(box.tick, 500);
+  EXPECT_DOUBLE_EQ(box.ms, 5000.0);
 }
 
 // An upload runs one step a tick, each in the short tick that reads the
