@@ -235,10 +235,14 @@ std::string QtSerialPort::DeviceOf(int comPort) {
 // to the disk and removed again), so the numbers are tried all at once, each
 // on a port of its own on a thread of its own (a QThread, whose event
 // dispatcher the port's notifier needs), the same way Open tries one. The
-// program starts the tries of its first scan before anything else.
+// program starts the tries of its first scan before anything else. A try's
+// thread ends as soon as its try is done, so that BeginScan, which waits for
+// the tries, has no threads left to end: ending sixteen of them (each with
+// its event dispatcher) one after the other there took 3 ms of the start.
 void QtSerialPort::PrepareScan() {
   probes_ = std::make_unique<QThreadPool>();
   probes_->setMaxThreadCount(kMaxComPort);
+  probes_->setExpiryTimeout(0);
   preparedMap_ = ReadComPortMap();
   preparedResults_.fill(OpenResult::NoSuchPort);
   for (int n = 1; n <= kMaxComPort; ++n) {
