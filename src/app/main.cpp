@@ -13,7 +13,8 @@
 //    the window on and ends with status 1. Qt's messages while it starts are
 //    held back until it has started, and dropped when it could not.
 //  - A request to end from outside (SIGTERM at logout, SIGINT, SIGHUP) closes
-//    the window as the user would, so the unit hears the sign-off frame.
+//    the window as the user would, so the unit hears the sign-off frame
+//    (window/end_requests.h).
 //  - The start: the ports of the first scan are tried (each open waits on
 //    the disk for Qt's lock file) while the application starts, and the
 //    system's font database is read on a thread of its own while the load
@@ -31,9 +32,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QSocketNotifier>
 #include <QThread>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -49,6 +48,7 @@
 #include "session/link_log.h"
 #include "session/session.h"
 #include "window/app_identity.h"
+#include "window/end_requests.h"
 #include "window/pairing_window.h"
 #include "window/panel_window.h"
 #include "window/qt_prompts.h"
@@ -74,28 +74,6 @@ constexpr char kUsage[] =
     "$XDG_RUNTIME_DIR/orvane-ports/ first, then the serial devices of the system.\n"
     "Qt's own options (-platform, -display, -style, ...) are passed on to Qt.\n"
     "See orvane-panel(1).\n";
-
-int signalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-  const char c = 1;
-  [[maybe_unused]] const ssize_t n = write(signalPipe[1], &c, 1);
-}
-
-void CloseOnSignals(QWidget& window) {
-  if (pipe(signalPipe) != 0) return;
-  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
-  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
-    char c;
-    [[maybe_unused]] const ssize_t n = read(signalPipe[0], &c, 1);
-    window.close();
-  });
-  struct sigaction sa {};
-  sa.sa_handler = OnSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &sa, nullptr);
-}
 
 // The answer to --help or --version, before Qt starts; nothing when the window is to open.
 std::optional<int> AnswerCommandLine(int argc, char** argv) {
@@ -212,7 +190,7 @@ int main(int argc, char** argv) {
   fonts->wait();
 
   orvane::PanelWindow window(panel);
-  CloseOnSignals(window);
+  orvane::CloseOnEndRequests(window);
   window.show();
 
   // The remote is one more view of the panel: a page's action enters the model, then the
