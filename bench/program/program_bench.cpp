@@ -190,11 +190,26 @@ double OverBothCpus(const std::vector<double>& rounds) {
 // enough to matter, and a wait is not counted as CPU time. A program's CPU is
 // the geometric mean of its median on each CPU (OverBothCpus). Each round's
 // ratio is given too.
-void MeasureIdle(Bench& b, const std::string& phase, pid_t panel, pid_t floor) {
+// What a wakeup costs depends on where the two programs' ticks fall against
+// each other on the shared CPU: the one that wakes the CPU pays for it, the
+// other may find it awake. With one empty window for the whole run that was
+// fixed for the run (every round of one run at 1.4 to 1.9, of the next at
+// 0.9 to 1.0), so each round starts an empty window of its own, whose ticks
+// fall anywhere against the panel's (0.8 to 2.1 within a run), and the
+// medians take both sides alike. Measuring each program alone on the CPU,
+// the other stopped, was tried: two runs gave 1.20 and 1.78, the empty
+// window itself costing 1.16 % in one and 0.45 % in the other.
+// Returns the last empty window, still running.
+pid_t MeasureIdle(Bench& b, const std::string& phase, pid_t panel, int intervalMs) {
   constexpr int kRounds = 12;
   const int roundMs = b.o.idleSeconds * 500;
+  const std::string title = "qt-floor-" + std::to_string(intervalMs);
   std::vector<double> pc, fc, pw, fw;
+  pid_t floor = 0;
   for (int round = 0; round < kRounds; ++round) {
+    Stop(floor);
+    StartToFirstFrame(b, FloorArgs(b, intervalMs, title), title, b.env,
+                      b.work + "/" + title + ".log", floor);
     Pin(panel, TestCpu(round % 2));
     Pin(floor, TestCpu(round % 2));
     b.x.Pump(round == 0 ? 2000 : 500);  // settle
@@ -219,6 +234,7 @@ void MeasureIdle(Bench& b, const std::string& phase, pid_t panel, pid_t floor) {
   Figure(phase + ".floor_cpu_percent", OverBothCpus(fc));
   Figure(phase + ".panel_wakeups_per_second", Median(pw));
   Figure(phase + ".floor_wakeups_per_second", Median(fw));
+  return floor;
 }
 
 // The panel's own figures of its ticks, the medians of the batches it logged
@@ -461,18 +477,13 @@ bool ParseOptions(int argc, char** argv, Options& o) {
 bool Connect(Bench& b);
 
 void MeasureIdlePhases(Bench& b, pid_t panel) {
-  pid_t floor = 0;
-  StartToFirstFrame(b, FloorArgs(b, 50, "qt-floor-50"), "qt-floor-50", b.env,
-                    b.work + "/floor-50.log", floor);
-  MeasureIdle(b, "offline", panel, floor);
+  pid_t floor = MeasureIdle(b, "offline", panel, 50);
   Figure("memory.panel_mb", ResidentMb(panel));
   Figure("memory.floor_mb", ResidentMb(floor));
   Stop(floor);
 
   Figure("online.connected", Connect(b) ? 1 : 0);
-  StartToFirstFrame(b, FloorArgs(b, 10, "qt-floor-10"), "qt-floor-10", b.env,
-                    b.work + "/floor-10.log", floor);
-  MeasureIdle(b, "online", panel, floor);
+  floor = MeasureIdle(b, "online", panel, 10);
   Figure("memory.online_panel_mb", ResidentMb(panel));
   Stop(floor);
 }
