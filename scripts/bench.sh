@@ -3,7 +3,7 @@
 # the same run; exits non-zero when a goal is missed (or could not be measured).
 #   scripts/bench.sh [build-dir]        (make bench builds build-bench and runs this)
 #   BENCH_ONLY="program"                run only some parts: core view e2e start program
-#   BENCH_IDLE_SECONDS=5                twice the length of each of the twelve rounds of an idle measurement
+#   BENCH_IDLE_SECONDS=5                four times the length of each of the 24 rounds of an idle measurement
 #   BENCH_STARTS=7 BENCH_MOVES=120 BENCH_UPLOADS=5   samples of the program's measures
 # Parts:
 #   core     Google Benchmark: bench_core (tick, frame reader, LabelText, ToWire)
