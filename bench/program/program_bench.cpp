@@ -195,10 +195,11 @@ double OverBothCpus(const std::vector<double>& rounds) {
 // other may find it awake. With one empty window for the whole run that was
 // fixed for the run (every round of one run at 1.4 to 1.9, of the next at
 // 0.9 to 1.0), so each round starts an empty window of its own, whose ticks
-// fall anywhere against the panel's (0.8 to 2.1 within a run, hence the
-// many short rounds), and the medians take both sides alike. Measuring each program alone on the
-// CPU, the other stopped, was tried: two runs gave 1.20 and 1.78, the empty window itself
-// costing 1.16 % in one and 0.45 % in the other. Returns the last empty window, still running.
+// fall anywhere against the panel's (a round's ratio anywhere from 0.7 to
+// 2.3, hence the many short rounds), and the medians take both sides alike.
+// Measuring each program alone on the CPU, the other stopped, was tried: two
+// runs gave 1.20 and 1.78, the empty window itself costing 1.16 % in one and
+// 0.45 % in the other. Returns the last empty window, still running.
 pid_t MeasureIdle(Bench& b, const std::string& phase, pid_t panel, int intervalMs) {
   constexpr int kRounds = 24;
   const int roundMs = b.o.idleSeconds * 250;
