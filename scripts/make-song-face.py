@@ -7,7 +7,8 @@ renamed so that it never stands in for the installed face or is taken for it.
 
 FILE is a .ttc collection or a single .otf; the face of the collection whose family is
 "Noto Serif CJK SC" and whose weight is the one asked for is taken. The texts are every
-character of the C++ sources under SRC_DIR above ASCII, and all of printable ASCII. The
+character of the C++ sources under SRC_DIR above ASCII, all of printable ASCII, and the
+Chinese that Qt's own translation puts on the buttons of the program's boxes. The
 font's copyright and licence entries are kept (SIL Open Font License 1.1, which allows
 modified versions such as this one under the same licence; see resources/fonts/OFL.txt).
 """
@@ -37,8 +38,16 @@ def source_face(path, weight):
 ENGLISH_LETTERS = [*range(0xC0, 0x100), 0x152, 0x153, 0x178]
 
 
+# What Qt's Chinese translation (qtbase_zh_CN) writes on the buttons of the program's message
+# boxes: their one button, OK. These are drawn in the box's font, with the Song face behind the
+# desktop's; without them here, a Chinese box took its button from a CJK font of the machine
+# (mapping the whole of it), or showed empty boxes where there was none.
+QT_BOX_BUTTONS = "确定"
+
+
 def program_texts(src_dir):
     chars = {chr(c) for c in range(0x20, 0x7F)} | {chr(c) for c in ENGLISH_LETTERS}
+    chars |= set(QT_BOX_BUTTONS)
     for source in sorted(pathlib.Path(src_dir).rglob("*")):
         if source.suffix in (".cpp", ".h"):
             chars |= {c for c in source.read_text(encoding="utf-8") if ord(c) > 0x7F}

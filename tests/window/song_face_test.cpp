@@ -1,17 +1,22 @@
 // The window's own Song face, compiled into the program: it holds the glyph
 // of every character the panel shows (each caption in both languages and
-// every variant, the window titles, the status lines, every message box), and
-// the window and its menu bar draw their Chinese with it, so no CJK font of
-// the machine is needed or mapped.
+// every variant, the window titles, the status lines, every message box and
+// the Chinese that Qt writes on the box's button), and the window and its
+// menu bar draw their Chinese with it, so no CJK font of the machine is
+// needed or mapped.
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGlyphRun>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QTranslator>
 #include <string>
 #include <vector>
 
@@ -51,12 +56,36 @@ std::vector<std::string> PanelTexts() {
   return texts;
 }
 
+// The buttons of the panel's message boxes, as Qt writes them with the Chinese translation that
+// the panel installs for a Chinese box.
+std::vector<std::string> QtBoxButtonTexts() {
+  QTranslator chinese;
+  if (!chinese.load(QStringLiteral("qtbase_zh_CN"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    ADD_FAILURE() << "Qt's Chinese translation is not installed (qt6-translations-l10n)";
+    return {};
+  }
+  QCoreApplication::installTranslator(&chinese);
+  std::vector<std::string> texts;
+  const QMessageBox box(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok);
+  for (const QPushButton* button : box.findChildren<QPushButton*>()) {
+    texts.push_back(button->text().toStdString());
+  }
+  QCoreApplication::removeTranslator(&chinese);
+  return texts;
+}
+
 TEST(SongFace, HoldsTheGlyphOfEveryCharacterThePanelShows) {
+  std::vector<std::string> shown = PanelTexts();
+  const std::vector<std::string> buttons = QtBoxButtonTexts();
+  ASSERT_FALSE(buttons.empty());
+  EXPECT_NE(buttons.front(), "OK") << "the box's button is in Chinese";
+  shown.insert(shown.end(), buttons.begin(), buttons.end());
   for (const char* face : {":/fonts/OrvaneSong-Regular.otf", ":/fonts/OrvaneSong-Bold.otf"}) {
     const QRawFont font(QString::fromLatin1(face), 13);
     ASSERT_TRUE(font.isValid()) << face << " is compiled in";
     EXPECT_EQ(font.familyName(), QStringLiteral("Orvane Song"));
-    for (const std::string& text : PanelTexts()) {
+    for (const std::string& text : shown) {
       for (const QChar c : QString::fromStdString(text)) {
         if (c.category() == QChar::Other_Control) continue;  // line breaks of the boxes
         EXPECT_TRUE(font.supportsCharacter(c))
