@@ -41,7 +41,7 @@ ENGLISH_LETTERS = [*range(0xC0, 0x100), 0x152, 0x153, 0x178]
 # What Qt's Chinese translation (qtbase_zh_CN) writes on the buttons of the program's message
 # boxes: their one button, OK. These are drawn in the box's font, with the Song face behind the
 # desktop's; without them here, a Chinese box took its button from a CJK font of the machine
-# (mapping the whole of it), or showed empty boxes where there was none.
+# (opening the whole of it), or showed empty boxes where there was none.
 QT_BOX_BUTTONS = "确定"
 
 
