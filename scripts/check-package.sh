@@ -53,6 +53,7 @@ dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$work/contents"
 sizes=(16 32 48 64 128 256)
 wanted=(
   /usr/bin/orvane-panel
+  /usr/libexec/orvane/orvane-panel-remote
   /usr/share/applications/$app_id.desktop
   /usr/share/metainfo/$app_id.metainfo.xml
   /usr/share/icons/hicolor/scalable/apps/orvane-panel.svg

@@ -12,6 +12,17 @@
 //    program; the panel says in one line that there is no display to open
 //    the window on and ends with status 1. Qt's messages while it starts are
 //    held back until it has started, and dropped when it could not.
+//  - The room's remote is served by the same panel built with it,
+//    orvane-panel-remote (installed in libexec/orvane beside the program's
+//    bin folder, not on the PATH): orvane-panel runs it in its own place
+//    when the command line asks for --remote, before anything else starts.
+//    The remote's libraries (Qt's HTTP server, WebSockets and network, the
+//    Kerberos and proxy libraries behind them, the QR code's) are then mapped
+//    only by a panel that serves it: loading them cost every start about
+//    4 ms and 1.6 MB of memory. It is looked for next to the running program
+//    first (the build folder), then in ../libexec/orvane from the program's
+//    folder, never along the PATH; when it is missing, the panel says so and
+//    ends with status 1.
 //  - A request to end from outside (SIGTERM at logout, SIGINT, SIGHUP) closes
 //    the window as the user would, so the unit hears the sign-off frame
 //    (window/end_requests.h).
@@ -33,23 +44,27 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QThread>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#if ORVANE_PANEL_REMOTE
 #include "remote/listen_address.h"
 #include "remote/qr_code.h"
 #include "remote/remote_server.h"
+#include "window/pairing_window.h"
+#endif
 #include "serial/qt_serial_port.h"
 #include "session/link_log.h"
 #include "session/session.h"
 #include "window/app_identity.h"
 #include "window/end_requests.h"
-#include "window/pairing_window.h"
 #include "window/panel_window.h"
 #include "window/qt_prompts.h"
 #include "window/screen_fit.h"
@@ -90,16 +105,55 @@ std::optional<int> AnswerCommandLine(int argc, char** argv) {
   return std::nullopt;
 }
 
+bool AsksForRemote(const char* arg) {
+  return !std::strcmp(arg, "--remote") || !std::strncmp(arg, "--remote=", 9);
+}
+
+#if !ORVANE_PANEL_REMOTE
+// Runs the panel that serves the remote in this program's place, with the same command line.
+// Returns the exit status only when it could not be run.
+int RunPanelWithRemote(char** argv) {
+  constexpr char kProgram[] = "orvane-panel-remote";
+  std::error_code error;
+  const std::filesystem::path folder =
+      std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+  if (error) {
+    std::fprintf(stderr, "orvane-panel: --remote: this program's own folder is unknown: %s\n",
+                 error.message().c_str());
+    return 1;
+  }
+  const std::string places[] = {(folder / kProgram).string(),
+                                (folder / ORVANE_REMOTE_FROM_BIN / kProgram).lexically_normal()};
+  std::fflush(stdout);
+  std::fflush(stderr);
+  for (const std::string& place : places) {
+    execv(place.c_str(), argv);
+    if (errno != ENOENT) {
+      std::fprintf(stderr, "orvane-panel: --remote: %s could not be started: %s\n", place.c_str(),
+                   std::strerror(errno));
+      return 1;
+    }
+  }
+  std::fputs("orvane-panel: --remote: the program that serves the remote is missing", stderr);
+  for (const std::string& place : places) std::fprintf(stderr, " (%s)", place.c_str());
+  std::fputs("\n", stderr);
+  return 1;
+}
+#endif
+
 struct Options {
+#if ORVANE_PANEL_REMOTE
   std::optional<orvane::remote::ListenAddress> remote;
+#endif
 };
 
 // Reads the command line after Qt took its own options. Returns an exit status when the
 // program is to end at once (a bad option, told on standard error).
-std::optional<int> ReadOptions(const QStringList& args, Options& options) {
+std::optional<int> ReadOptions(const QStringList& args, [[maybe_unused]] Options& options) {
   for (qsizetype i = 1; i < args.size(); ++i) {
     const QString& a = args[i];
-    if (a == QLatin1String("--remote") || a.startsWith(QLatin1String("--remote="))) {
+#if ORVANE_PANEL_REMOTE
+    if (AsksForRemote(a.toUtf8().constData())) {
       QString error;
       options.remote = orvane::remote::ParseListenAddress(a.mid(9), error);
       if (!options.remote) {
@@ -108,6 +162,7 @@ std::optional<int> ReadOptions(const QStringList& args, Options& options) {
       }
       continue;
     }
+#endif
     std::fprintf(stderr, "orvane-panel: unknown option '%s' (see --help)\n", qPrintable(a));
     return 2;
   }
@@ -147,6 +202,11 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext&, const QString&
 
 int main(int argc, char** argv) {
   if (const std::optional<int> answered = AnswerCommandLine(argc, argv)) return *answered;
+#if !ORVANE_PANEL_REMOTE
+  for (int i = 1; i < argc; ++i) {
+    if (AsksForRemote(argv[i])) return RunPanelWithRemote(argv);
+  }
+#endif
   // The command line as given: QApplication takes its own options out of argv.
   std::vector<char*> given(argv, argv + argc + 1);
 
@@ -193,6 +253,7 @@ int main(int argc, char** argv) {
   orvane::CloseOnEndRequests(window);
   window.show();
 
+#if ORVANE_PANEL_REMOTE
   // The remote is one more view of the panel: a page's action enters the model, then the
   // window catches up; every sync of the window (after each event and tick) brings the pages
   // in line. While a box or dialog of the window is open, the pages wait like a person would.
@@ -215,6 +276,7 @@ int main(int argc, char** argv) {
     }
     pairing->show();
   }
+#endif
 
   window.StartTimer();
   const int status = QApplication::exec();

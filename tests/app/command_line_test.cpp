@@ -1,11 +1,16 @@
 // orvane-panel started as a person or a script starts it: --help and
 // --version answer without a display, no display at all is told in one
-// line with status 1 (not Qt's abort), and a screen too small for the
-// window at its scale gets the window drawn at a scale that fits.
+// line with status 1 (not Qt's abort), a screen too small for the window at
+// its scale gets the window drawn at a scale that fits, and --remote is
+// served by the panel built with the remote, whose libraries a panel
+// without it never maps.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -30,10 +35,11 @@ QProcessEnvironment NoDesktop(const QTemporaryDir& runtime) {
   return env;
 }
 
-Outcome Start(const QStringList& args, const QProcessEnvironment& env) {
+Outcome Start(const QStringList& args, const QProcessEnvironment& env,
+              const QString& program = QStringLiteral(ORVANE_PANEL_BIN)) {
   QProcess p;
   p.setProcessEnvironment(env);
-  p.start(QStringLiteral(ORVANE_PANEL_BIN), args);
+  p.start(program, args);
   Outcome r;
   // A bound against a hang, not a measurement.
   if (!p.waitForFinished(20000)) {
@@ -119,6 +125,106 @@ TEST_F(PanelCommandLine, AWindowTooLargeForTheScreenIsDrawnAtTheLargestScaleThat
       << "whole: as wide as the free area at most";
   EXPECT_LE(m.captured(5).toInt(), m.captured(7).toInt())
       << "whole: as tall as the free area at most";
+}
+
+// A pseudo-terminal as COM 1, so that the panel finds a port and shows no box.
+class PanelWithAPort : public PanelCommandLine {
+ protected:
+  void SetUp() override {
+    char name[128] = {};
+    ASSERT_EQ(openpty(&master_, &slave_, name, nullptr, nullptr), 0);
+    ASSERT_TRUE(QDir(runtime.path()).mkpath(QStringLiteral("orvane-ports")));
+    ASSERT_TRUE(QFile::link(QString::fromLatin1(name),
+                            runtime.filePath(QStringLiteral("orvane-ports/COM1"))));
+  }
+  void TearDown() override {
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+  }
+  QProcessEnvironment Offscreen() const {
+    QProcessEnvironment env = NoDesktop(runtime);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+  }
+
+ private:
+  int master_ = -1, slave_ = -1;
+};
+
+// The libraries of the remote that the panel links only in the program that serves it.
+QStringList RemoteLibrariesMappedBy(qint64 pid) {
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+  if (!maps.open(QIODevice::ReadOnly)) return {QStringLiteral("(no maps)")};
+  const QString text = QString::fromLatin1(maps.readAll());
+  QStringList found;
+  for (const char* lib : {"libQt6HttpServer", "libQt6WebSockets", "libQt6Network", "libqrencode"}) {
+    if (text.contains(QLatin1String(lib))) found << QString::fromLatin1(lib);
+  }
+  return found;
+}
+
+TEST_F(PanelWithAPort, TheRemotesLibrariesAreMappedOnlyByThePanelThatServesIt) {
+  struct Case {
+    QStringList args;
+    bool serves;
+  };
+  for (const Case& c : {Case{{}, false}, Case{{QStringLiteral("--remote=127.0.0.1:0")}, true}}) {
+    QProcessEnvironment env = Offscreen();
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("orvane.window.info=true"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(ORVANE_PANEL_BIN), c.args);
+    ASSERT_TRUE(p.waitForStarted());
+    // Up once the window's size is checked (every library is mapped by then), and with the
+    // remote once it tells its address.
+    const QString window = QStringLiteral("orvane.window: window ");
+    const QString remote = QStringLiteral("remote: http://127.0.0.1:");
+    QString out;
+    // A bound against a hang, not a measurement.
+    for (int i = 0; i < 200 && !(out.contains(window) && (!c.serves || out.contains(remote)));
+         ++i) {
+      p.waitForReadyRead(100);
+      out += QString::fromUtf8(p.readAll());
+    }
+    ASSERT_TRUE(out.contains(window)) << out.toStdString();
+    const QString program =
+        QFileInfo(QStringLiteral("/proc/%1/exe").arg(p.processId())).symLinkTarget();
+    const QStringList mapped = RemoteLibrariesMappedBy(p.processId());
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(20000));
+    if (c.serves) {
+      EXPECT_TRUE(out.contains(remote)) << out.toStdString();
+      EXPECT_TRUE(program.endsWith(QStringLiteral("/orvane-panel-remote")))
+          << program.toStdString();
+      EXPECT_EQ(mapped.size(), 4) << mapped.join(QLatin1Char(' ')).toStdString();
+    } else {
+      EXPECT_TRUE(program.endsWith(QStringLiteral("/orvane-panel"))) << program.toStdString();
+      EXPECT_EQ(mapped.join(QLatin1Char(' ')).toStdString(), "")
+          << "a start without the remote loads none of it";
+    }
+  }
+}
+
+TEST_F(PanelWithAPort, TheRemoteOptionReachesThePanelThatServesIt) {
+  // A bad address is the serving panel's answer, with the status of a bad option.
+  const Outcome bad = Start({QStringLiteral("--remote=300.1.1.1:99")}, Offscreen());
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_TRUE(bad.err.contains(QStringLiteral("orvane-panel: --remote: '300.1.1.1:99'")))
+      << bad.err.toStdString();
+
+  // A panel copied away from it says that it is missing, and where it was looked for.
+  QTemporaryDir alone;
+  const QString copy = alone.filePath(QStringLiteral("orvane-panel"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_PANEL_BIN), copy));
+  const Outcome missing = Start({QStringLiteral("--remote")}, NoDesktop(runtime), copy);
+  EXPECT_EQ(missing.how, QProcess::NormalExit);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err.count(QLatin1Char('\n')), 1) << missing.err.toStdString();
+  EXPECT_TRUE(missing.err.startsWith(
+      QStringLiteral("orvane-panel: --remote: the program that serves the remote is missing (") +
+      alone.filePath(QStringLiteral("orvane-panel-remote)"))))
+      << missing.err.toStdString();
 }
 
 }  // namespace
