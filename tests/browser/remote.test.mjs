@@ -233,10 +233,16 @@ test('two pages stay in step', async () => {
   await first.waitForSelector('button[data-control="MusicPitch"][data-index="7"].on',
       {timeout: WAIT_MS});
 
+  const reports = host.events.length;
   await second.click('button[data-control="Mute"]');
   await host.command(1, 10);
   await first.waitForSelector('button[data-control="Mute"].on[aria-pressed="true"]',
       {timeout: WAIT_MS});
+  // The unit reports that it is muted 50 ms after it took the toggle. A person unmutes once the
+  // unit has settled: a click before the report lands has the report mark the panel muted again.
+  await host.until('the unit\'s report that it is muted', () => host.events.slice(reports)
+      .find((e) => e.event === 'report' && e.text === 'muted'));
+  await new Promise((r) => setTimeout(r, 100));  // a few of the panel's ticks, to read it
   // And back. A click on Mute while the panel still waits for the unit's answer to the last
   // one is dropped, on the page as on the window: a person clicks again.
   const unmuted = () => first.$eval('button[data-control="Mute"]', (e) => !e.classList.contains('on'));

@@ -4,6 +4,7 @@
 //   out  the "remote: URL" line of the panel, then
 //        {"event":"command","param":2,"value":70,"ok":true,"bytes":"AA 01 46 0E"}  for every
 //        frame of the panel the unit took or refused (what is on the line)
+//        {"event":"report","text":"muted","bytes":"AA 00 0A 4B"}  every report the unit sends
 //        {"event":"slider","control":"EchoDelay","value":70}  the window's slider, asked for
 //        {"event":"message","text":"..."}                       a box the panel would show
 //        {"event":"online"} / {"event":"offline"}                the panel's state, as it turns
@@ -83,6 +84,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   unit.SetEventCallback([](const orvane::sim::SimEvent& e) {
+    if (e.kind == orvane::sim::EventKind::Report) {
+      Emit("{\"event\":\"report\",\"text\":" + Quoted(e.text) + ",\"bytes\":\"" + Hex(e.bytes) +
+           "\"}");
+      return;
+    }
     if (e.kind != orvane::sim::EventKind::Command || e.bytes.size() != 4) return;
     Emit("{\"event\":\"command\",\"param\":" + std::to_string(e.bytes[1] + 1) +
          ",\"value\":" + std::to_string(e.bytes[2]) + ",\"ok\":" + (e.ok ? "true" : "false") +
