@@ -1,5 +1,7 @@
 #include "window/end_requests.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QTimer>
 #include <csignal>
 
@@ -15,10 +17,25 @@ void OnEndRequest(int) { endRequested = 1; }
 
 }  // namespace
 
+// A box's watch looks this often; only while a box or dialog is open.
+constexpr int kWatchMs = 100;
+
+bool EndRequested() { return endRequested != 0; }
+
+EndRequestWatch::EndRequestWatch(QDialog& dialog) {
+  timer_.setInterval(kWatchMs);
+  QObject::connect(&timer_, &QTimer::timeout, &dialog, [&dialog] {
+    if (EndRequested()) dialog.reject();
+  });
+  timer_.start();
+}
+
 void CloseOnEndRequests(PanelWindow& window) {
   // After the tick's own slot: the tick and the window's sync run first.
   QObject::connect(&window.RunTimer(), &QTimer::timeout, &window, [&window] {
     if (endRequested == 0) return;
+    // An open box is closed by its watch first; the window closes at the tick after it.
+    if (QApplication::activeModalWidget() != nullptr) return;
     endRequested = 0;
     window.close();
   });

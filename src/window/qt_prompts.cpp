@@ -21,6 +21,7 @@
 #define ORVANE_INSTALL_PREFIX "/usr/local"
 #endif
 
+#include "window/end_requests.h"
 #include "window/panel_look.h"
 
 namespace orvane {
@@ -105,6 +106,7 @@ void QtPrompts::MessageBox(const std::string& text, const std::string& caption) 
   body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   PanelMessageBox box(Q(caption), body, Owner());
   box.setFont(WithSongFallback(box.font()));
+  const EndRequestWatch watch(box);
   box.exec();
 }
 
@@ -134,6 +136,7 @@ std::string QtPrompts::RunFileDialog(const FileDialogRequest& r, bool save) {
   // question is about the file that will really be written.
   dialog.setDefaultSuffix(Q(r.defaultExt));
   if (!r.fileName.empty()) dialog.selectFile(Q(r.fileName));
+  const EndRequestWatch watch(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   const QString chosen = dialog.selectedFiles().constFirst();
   lastFolder_ = QFileInfo(chosen).absolutePath();

@@ -4,6 +4,7 @@
 // its scale gets the window drawn at a scale that fits, and --remote is
 // served by the panel built with the remote, whose libraries a panel
 // without it never maps.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <unistd.h>
@@ -15,6 +16,8 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -133,13 +136,18 @@ class PanelWithAPort : public PanelCommandLine {
   void SetUp() override {
     char name[128] = {};
     ASSERT_EQ(openpty(&master_, &slave_, name, nullptr, nullptr), 0);
+    // Not inherited by the panel: its port is lost once these close.
+    for (int fd : {master_, slave_}) fcntl(fd, F_SETFD, FD_CLOEXEC);
     ASSERT_TRUE(QDir(runtime.path()).mkpath(QStringLiteral("orvane-ports")));
     ASSERT_TRUE(QFile::link(QString::fromLatin1(name),
                             runtime.filePath(QStringLiteral("orvane-ports/COM1"))));
   }
-  void TearDown() override {
+  void TearDown() override { LoseThePort(); }
+  // As a cable pulled out: the device is gone.
+  void LoseThePort() {
     if (master_ >= 0) close(master_);
     if (slave_ >= 0) close(slave_);
+    master_ = slave_ = -1;
   }
   QProcessEnvironment Offscreen() const {
     QProcessEnvironment env = NoDesktop(runtime);
@@ -225,6 +233,36 @@ TEST_F(PanelWithAPort, TheRemoteOptionReachesThePanelThatServesIt) {
       QStringLiteral("orvane-panel: --remote: the program that serves the remote is missing (") +
       alone.filePath(QStringLiteral("orvane-panel-remote)"))))
       << missing.err.toStdString();
+}
+
+// The box that tells the port was lost holds the tick that found it up: a request to end (a
+// logout) still ends the panel, with the box closed as Escape would close it.
+TEST_F(PanelWithAPort, ARequestToEndWhileTheLostPortsBoxIsOpenEndsThePanel) {
+  QProcessEnvironment env = Offscreen();
+  env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("orvane.window.info=true"));
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QStringLiteral(ORVANE_PANEL_BIN), {});
+  ASSERT_TRUE(p.waitForStarted());
+  QString out;
+  // Bounds against a hang, not measurements.
+  for (int i = 0; i < 200 && !out.contains(QStringLiteral("orvane.window: window ")); ++i) {
+    p.waitForReadyRead(100);
+    out += QString::fromUtf8(p.readAll());
+  }
+  // Waits for the panel to get there; on a slow machine the box may not be open yet, and the
+  // request then ends the panel without it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the window's ticks run
+  LoseThePort();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // a tick opens the box
+  p.terminate();
+  const bool ended = p.waitForFinished(10000);
+  if (!ended) p.kill();
+  p.waitForFinished();
+  EXPECT_TRUE(ended) << "the panel was still running 10 s after SIGTERM";
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // A request to end from outside (SIGTERM at logout, SIGINT, SIGHUP) closes
 // the window at its next tick, as the user closing it would: the unit hears
-// the sign-off frame and the program ends.
+// the sign-off frame and the program ends. A box open when it comes is
+// closed first, as Escape would, and the window after it.
 #include "window/end_requests.h"
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QTimer>
 #include <csignal>
 
 #include "window/window_fixture.h"
@@ -31,6 +34,27 @@ TEST_P(EndRequestTest, ClosesTheWindowAtTheNextTickAndTheUnitHearsTheSignOff) {
   EXPECT_TRUE(prompts.Ended);
   EXPECT_EQ(port.Writes, (std::vector<std::vector<std::uint8_t>>{kSignOffFrame}));
   EXPECT_FALSE(window->RunTimer().isActive());
+}
+
+class EndRequestUnderABoxTest : public PanelWindowTest {
+ protected:
+  void TearDown() override { std::signal(SIGTERM, SIG_DFL); }
+};
+
+TEST_F(EndRequestUnderABoxTest, TheBoxClosesAsEscapeWouldThenTheWindow) {
+  CloseOnEndRequests(*window);
+  window->StartTimer();
+  QDialog box(window.get());
+  box.setModal(true);
+  const EndRequestWatch watch(box);
+  QTimer::singleShot(50, [] { std::raise(SIGTERM); });
+  QTimer::singleShot(5000, &box, &QDialog::accept);  // a bound against a hang
+  EXPECT_EQ(box.exec(), QDialog::Rejected) << "closed by the request, not by the bound";
+  EXPECT_TRUE(window->isVisible()) << "not closed under the open box";
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, 5000));
+  EXPECT_TRUE(prompts.Ended);
+  EXPECT_EQ(port.Writes, (std::vector<std::vector<std::uint8_t>>{kSignOffFrame}));
+  EXPECT_FALSE(EndRequested());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndRequestTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
