@@ -56,6 +56,25 @@ Outcome Start(const QStringList& args, const QProcessEnvironment& env,
   return r;
 }
 
+// Starts the panel with the window's log on: its "window ..." line tells that it is up.
+void StartWithWindowLog(QProcess& p, QProcessEnvironment env, const QStringList& args = {}) {
+  env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("orvane.window.info=true"));
+  p.setProcessEnvironment(env);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QStringLiteral(ORVANE_PANEL_BIN), args);
+}
+
+// What the panel wrote until `done` holds of it; at most 20 s, a bound against a hang.
+template <class Done>
+QString ReadUntil(QProcess& p, Done done) {
+  QString out;
+  for (int i = 0; i < 200 && !done(out); ++i) {
+    p.waitForReadyRead(100);
+    out += QString::fromUtf8(p.readAll());
+  }
+  return out;
+}
+
 class PanelCommandLine : public ::testing::Test {
  protected:
   QTemporaryDir runtime;
@@ -102,21 +121,15 @@ TEST_F(PanelCommandLine, AWindowTooLargeForTheScreenIsDrawnAtTheLargestScaleThat
   QProcessEnvironment env = NoDesktop(runtime);
   env.insert(QStringLiteral("QT_QPA_PLATFORM"),
              QStringLiteral("offscreen:configfile=") + config.fileName());
-  env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("orvane.window.info=true"));
   QProcess p;
-  p.setProcessEnvironment(env);
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(QStringLiteral(ORVANE_PANEL_BIN), {});
+  StartWithWindowLog(p, env);
   ASSERT_TRUE(p.waitForStarted());
   // The second line comes from the program started again at the scale that fits.
   const QRegularExpression drawn(QStringLiteral(
       R"(window (\d+)x(\d+) at scale ([\d.]+): (\d+)x(\d+) device pixels .* of (\d+)x(\d+))"));
-  QString log;
-  QRegularExpressionMatch m;
-  for (int i = 0; i < 200 && !(m = drawn.match(log)).hasMatch(); ++i) {
-    p.waitForReadyRead(100);
-    log += QString::fromUtf8(p.readAll());
-  }
+  const QString log =
+      ReadUntil(p, [&drawn](const QString& out) { return drawn.match(out).hasMatch(); });
+  const QRegularExpressionMatch m = drawn.match(log);
   p.kill();
   p.waitForFinished();
   ASSERT_TRUE(m.hasMatch()) << log.toStdString();
@@ -177,24 +190,16 @@ TEST_F(PanelWithAPort, TheRemotesLibrariesAreMappedOnlyByThePanelThatServesIt) {
     bool serves;
   };
   for (const Case& c : {Case{{}, false}, Case{{QStringLiteral("--remote=127.0.0.1:0")}, true}}) {
-    QProcessEnvironment env = Offscreen();
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("orvane.window.info=true"));
     QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(ORVANE_PANEL_BIN), c.args);
+    StartWithWindowLog(p, Offscreen(), c.args);
     ASSERT_TRUE(p.waitForStarted());
     // Up once the window's size is checked (every library is mapped by then), and with the
     // remote once it tells its address.
     const QString window = QStringLiteral("orvane.window: window ");
     const QString remote = QStringLiteral("remote: http://127.0.0.1:");
-    QString out;
-    // A bound against a hang, not a measurement.
-    for (int i = 0; i < 200 && !(out.contains(window) && (!c.serves || out.contains(remote)));
-         ++i) {
-      p.waitForReadyRead(100);
-      out += QString::fromUtf8(p.readAll());
-    }
+    const QString out = ReadUntil(p, [&](const QString& o) {
+      return o.contains(window) && (!c.serves || o.contains(remote));
+    });
     ASSERT_TRUE(out.contains(window)) << out.toStdString();
     const QString program =
         QFileInfo(QStringLiteral("/proc/%1/exe").arg(p.processId())).symLinkTarget();
@@ -238,19 +243,12 @@ TEST_F(PanelWithAPort, TheRemoteOptionReachesThePanelThatServesIt) {
 // The box that tells the port was lost holds the tick that found it up: a request to end (a
 // logout) still ends the panel, with the box closed as Escape would close it.
 TEST_F(PanelWithAPort, ARequestToEndWhileTheLostPortsBoxIsOpenEndsThePanel) {
-  QProcessEnvironment env = Offscreen();
-  env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("orvane.window.info=true"));
   QProcess p;
-  p.setProcessEnvironment(env);
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(QStringLiteral(ORVANE_PANEL_BIN), {});
+  StartWithWindowLog(p, Offscreen());
   ASSERT_TRUE(p.waitForStarted());
-  QString out;
-  // Bounds against a hang, not measurements.
-  for (int i = 0; i < 200 && !out.contains(QStringLiteral("orvane.window: window ")); ++i) {
-    p.waitForReadyRead(100);
-    out += QString::fromUtf8(p.readAll());
-  }
+  const QString out = ReadUntil(
+      p, [](const QString& o) { return o.contains(QStringLiteral("orvane.window: window ")); });
+  ASSERT_TRUE(out.contains(QStringLiteral("orvane.window: window "))) << out.toStdString();
   // Waits for the panel to get there; on a slow machine the box may not be open yet, and the
   // request then ends the panel without it.
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the window's ticks run
