@@ -242,7 +242,7 @@ int main(int argc, char** argv) {
   port.Follow(panel.link);
   prompts.FollowLanguage([&panel] { return panel.Chinese(); });
   // Before anything shows: a window too large for the screen starts the program again smaller.
-  orvane::RestartToFit(panel.w, given.data());
+  orvane::RestartToFit(panel.w, given.data(), [&device] { device.FinishTries(); });
   // Named, and given the icon decoded meanwhile, before its first box or window shows.
   orvane::SetUpApplication();
   // The load may tell the user that there is no port before the window shows.

@@ -257,6 +257,10 @@ void QtSerialPort::PrepareScan() {
   }
 }
 
+void QtSerialPort::FinishTries() {
+  if (probes_) probes_->waitForDone();
+}
+
 void QtSerialPort::BeginScan() {
   if (!probes_) PrepareScan();
   probes_->waitForDone();

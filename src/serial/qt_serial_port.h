@@ -67,6 +67,9 @@ class QtSerialPort : public SerialPort {
   // first, at start-up, while the application starts); the scan waits for
   // what is left of it and takes the numbers and the results as they were.
   void PrepareScan();
+  // Waits for the tries of a prepared scan to end: each closes its port, and
+  // with it Qt's lock file of the port.
+  void FinishTries();
 
  private:
   void OnError(QSerialPort::SerialPortError error);

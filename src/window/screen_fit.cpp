@@ -58,7 +58,7 @@ QSize PanelWindowSize(const MainWindow& w) {
   return QSize(width, TwipsToPixels(kClientHeightTwips) + bar.heightForWidth(width));
 }
 
-void RestartToFit(const MainWindow& w, char** argv) {
+void RestartToFit(const MainWindow& w, char** argv, const std::function<void()>& beforeRestart) {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   const double scale = screen->devicePixelRatio();
@@ -87,6 +87,7 @@ void RestartToFit(const MainWindow& w, char** argv) {
   const QByteArray given = qgetenv("QT_SCALE_FACTOR");
   qputenv("QT_SCALE_FACTOR", QByteArray::number(factor * fit / scale, 'g', 8));
   qputenv(kFitScaleVar, QByteArray::number(fit, 'f', 2));
+  if (beforeRestart) beforeRestart();
   std::fflush(stdout);
   std::fflush(stderr);
   execv("/proc/self/exe", argv);

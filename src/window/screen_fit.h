@@ -18,6 +18,7 @@
 #pragma once
 
 #include <QSize>
+#include <functional>
 
 #include "model/window_model.h"
 
@@ -35,8 +36,12 @@ double FitScale(QSize window, QSize available, double screenScale);
 QSize PanelWindowSize(const MainWindow& w);
 
 // When the panel's window does not fit the primary screen, starts the
-// program again (with `argv` as it was given) at the scale that fits.
-// Returns when the window fits, or when starting again failed.
-void RestartToFit(const MainWindow& w, char** argv);
+// program again (with `argv` as it was given) at the scale that fits, after
+// `beforeRestart` (the ports tried ahead must be closed first: the program
+// started again keeps its process id, and a port's lock file left by it would
+// tell it that the port is in use). Returns when the window fits, or when
+// starting again failed.
+void RestartToFit(const MainWindow& w, char** argv,
+                  const std::function<void()>& beforeRestart = {});
 
 }  // namespace orvane
