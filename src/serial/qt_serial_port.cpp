@@ -263,7 +263,7 @@ void QtSerialPort::FinishTries() {
 
 void QtSerialPort::BeginScan() {
   if (!probes_) PrepareScan();
-  probes_->waitForDone();
+  FinishTries();
   probes_.reset();
   scanMap_ = std::move(preparedMap_);
   preparedMap_.reset();
