@@ -86,6 +86,10 @@ class TimedPort : public SerialPort {
     return inner_.InBufferCount();
   }
   std::vector<std::uint8_t> Input() override { return inner_.Input(); }
+  std::vector<std::uint8_t> Peek(std::size_t max) override { return inner_.Peek(max); }
+  void SetArrivalHook(std::function<void()> hook) override {
+    inner_.SetArrivalHook(std::move(hook));
+  }
   void Output(std::span<const std::uint8_t> bytes) override {
     inner_.Output(bytes);
     if (bytes.size() == 4) {

@@ -241,6 +241,9 @@ bool UnitSim::TakeReply(std::int64_t nowMs) {
   Emit(std::move(e));
   awaiting_.reset();
   input_.erase(input_.begin());
+  // The panel answers our frames only while it has no command waiting: one
+  // it sent before and we rejected is no longer being resent.
+  panelRetrying_ = false;
   return true;
 }
 

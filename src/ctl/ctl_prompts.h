@@ -40,6 +40,7 @@ class ClosedPort : public SerialPort {
   void Close() override {}
   int InBufferCount() override { return 0; }
   std::vector<std::uint8_t> Input() override { return {}; }
+  std::vector<std::uint8_t> Peek(std::size_t) override { return {}; }
   void Output(std::span<const std::uint8_t>) override {}
   void ClearInput() override {}
   void ClearOutput() override {}

@@ -1,5 +1,7 @@
 #include "ctl/ctl_session.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -18,7 +20,15 @@ namespace {
 
 // How long Mute waits, after the unit accepted the press, for its mute
 // report (the unit reports only a press that leaves it muted).
-constexpr int kMuteReportTicks = 30;
+constexpr qint64 kMuteReportMs = 30 * kTickMs;
+// How long Connect waits, after the unit acknowledged the connect command,
+// for its preset report: the panel's own report wait.
+constexpr qint64 kConnectReportMs = std::int64_t{kReportWaitTicks} * kTickMs;
+// A frame of ours never follows our reply to the unit's frame sooner than
+// this: the unit could take the two for one burst. It is the pace of the
+// panel's own ticks, at which the window's reply and a person's next action
+// could meet at the soonest.
+constexpr qint64 kReplyGapMs = kTickMs;
 
 std::string Canonical(const std::string& path) {
   std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
@@ -95,7 +105,7 @@ int CtlSession::OpenFailed(OpenResult r, int number) {
 
 // --- waiting ----------------------------------------------------------------
 
-int CtlSession::RunUntil(const std::function<Step()>& step) {
+int CtlSession::RunUntil(const std::function<Step()>& step, qint64 wakeInMs) {
   const auto verdict = [&]() -> std::optional<int> {
     if (interrupted_) return kExitInterrupted;
     if (!prompts_.Messages.empty()) return Failed();
@@ -110,9 +120,19 @@ int CtlSession::RunUntil(const std::function<Step()>& step) {
     return std::nullopt;
   };
   if (const std::optional<int> v = verdict()) return *v;
-  return loop_.Run([&] {
+  const auto check = [&] {
     if (const std::optional<int> v = verdict()) loop_.Quit(*v);
-  });
+  };
+  // A wait that ends at a time of its own is looked at then, not only at the
+  // ticks around it.
+  QTimer wake;
+  if (wakeInMs >= 0) {
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&wake, &QTimer::timeout, check);
+    wake.start(static_cast<int>(wakeInMs));
+  }
+  return loop_.Run(check);
 }
 
 int CtlSession::RunUntilIdle() {
@@ -120,9 +140,10 @@ int CtlSession::RunUntilIdle() {
 }
 
 int CtlSession::AfterReply() {
-  return RunUntil([this] {
-    return replyTick_ != 0 && panel_.link.TickCount == replyTick_ ? Step::Wait : Step::Done;
-  });
+  if (!replied_.isValid() || replied_.elapsed() >= kReplyGapMs)
+    return RunUntil([] { return Step::Done; });
+  return RunUntil([this] { return replied_.elapsed() >= kReplyGapMs ? Step::Done : Step::Wait; },
+                  kReplyGapMs - replied_.elapsed());
 }
 
 // The panel's message box, told as orvane-ctl tells it.
@@ -183,7 +204,7 @@ void CtlSession::OnTraffic(bool sent, std::span<const std::uint8_t> bytes) {
 // The frame reader has judged a frame of the unit's and applied it.
 void CtlSession::OnUnitFrame() {
   const LinkState& l = panel_.link;
-  replyTick_ = l.TickCount;
+  replied_.start();
   if (l.AckReply != kReplyAccept) {
     if (watching_)
       report_.Note("the unit sent " + HexBytes(l.RxBuffer) + ", which the panel refused");
@@ -222,15 +243,26 @@ void CtlSession::OnUnitFrame() {
 int CtlSession::Connect() {
   if (panel_.Online()) return kExitDone;
   MenuConnectClick(panel_);
-  int quiet = 0;
-  const int r = RunUntil([&] {
+  // The report wait starts at the acknowledgement, which a tick takes.
+  QElapsedTimer acknowledged;
+  int r = RunUntil([&] {
     if (panel_.Online()) return Step::Done;
-    quiet = panel_.link.CommandInFlight() ? 0 : quiet + 1;
-    return quiet > kReportWaitTicks ? Step::GiveUp : Step::Wait;
+    return panel_.link.CommandInFlight() ? Step::Wait : Step::GiveUp;
   });
   if (r == kGaveUp) {
+    acknowledged.start();
+    r = RunUntil(
+        [&] {
+          if (panel_.Online()) return Step::Done;
+          return acknowledged.elapsed() >= kConnectReportMs ? Step::GiveUp : Step::Wait;
+        },
+        kConnectReportMs);
+  }
+  if (r == kGaveUp) {
     return report_.Fail(kExitUnit, command_,
-                        "the unit accepted the connect command but never reported its preset");
+                        "the unit accepted the connect command but did not report its preset "
+                        "within " +
+                            std::to_string(kConnectReportMs / 1000) + " seconds");
   }
   if (r == kExitDone && verbose_) {
     report_.Note("connected; the unit is on preset " + ShownValue(panel_.w, 38));
@@ -320,10 +352,14 @@ int CtlSession::Mute() {
   panel_.w.Mute.UserClick();
   int r = RunUntilIdle();
   if (r != kExitDone) return r;
-  int ticks = 0;
-  r = RunUntil([&] {
-    return muteReports_ > reports || ++ticks > kMuteReportTicks ? Step::Done : Step::Wait;
-  });
+  QElapsedTimer pressed;
+  pressed.start();
+  r = RunUntil(
+      [&] {
+        return muteReports_ > reports || pressed.elapsed() >= kMuteReportMs ? Step::Done
+                                                                            : Step::Wait;
+      },
+      kMuteReportMs);
   if (r != kExitDone) return r;
   const bool muted = muteReports_ > reports;
   report_.Done(command_,

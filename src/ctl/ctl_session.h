@@ -13,6 +13,7 @@
 // bounded here by the panel's own report wait of 600 ticks.
 #pragma once
 
+#include <QElapsedTimer>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -74,12 +75,14 @@ class CtlSession {
   static constexpr int kGaveUp = -1;
   // Ticks the panel until step() says so, the panel shows a message box (a
   // failure) or the command is interrupted. kExitDone, kGaveUp, or the exit
-  // status of the failure, already reported.
-  int RunUntil(const std::function<Step()>& step);
+  // status of the failure, already reported. step() is asked after every
+  // tick, and also wakeInMs from now when that is given (a wait of its own).
+  int RunUntil(const std::function<Step()>& step, qint64 wakeInMs = -1);
   int RunUntilIdle();
-  // Lets the tick pass in which the panel answered a frame of the unit's, so
-  // that a command never leaves right behind the reply byte: the unit would
-  // read the two as one burst, as no person can click that fast.
+  // Waits, when the panel answered a frame of the unit's a moment ago, until
+  // the reply can no longer run into the next frame (kReplyGapMs after it):
+  // the unit would read the two as one burst, as no person can click that
+  // fast. A reply longer ago costs no wait.
   int AfterReply();
   int Failed();
   int OpenFailed(OpenResult r, int number);
@@ -99,7 +102,7 @@ class CtlSession {
   bool watching_ = false;
   std::vector<std::uint8_t> lastFrame_;  // the last frame the panel sent
   int refusals_ = 0;                     // 0x55 answers since the last 0xAA
-  std::uint32_t replyTick_ = 0;          // the tick of the last reply; 0: none yet
+  QElapsedTimer replied_;                // since the last reply; invalid: none yet
   int presetReports_ = 0;
   int muteReports_ = 0;
 };

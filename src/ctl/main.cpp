@@ -75,6 +75,9 @@ int main(int argc, char** argv) {
 
   orvane::QtSerialPort device;
   if (line->command == "ports") return RunPorts(device, report);
+  // The session ticks in an event loop, whose read notifier takes what the
+  // unit sends as it comes and tells the session at once.
+  device.LeaveReadingToTheEventLoop();
   CtlSession session(device, report, line->verbose);
   InterruptOnSignals(session);
   return RunSessionCommand(*line, session, report);

@@ -109,7 +109,7 @@ bool ApplyDeviceChange(Panel& p, std::uint8_t address, std::uint8_t value) {
 void ReadComData(Panel& p) {
   LinkState& l = p.link;
   MainWindow& w = p.w;
-  l.RxBuffer = p.port.Input();
+  l.RxBuffer = TakeWaiting(l, p.port);
   l.AckReply = kReplyReject;
   const bool valid = l.RxLastCount >= 4 && IsValidFrame(l.RxBuffer.data(), l.RxBuffer.size());
   if (valid) {
@@ -147,7 +147,8 @@ void ReadComData(Panel& p) {
   p.port.ClearOutput();
   const std::uint8_t reply[1] = {l.AckReply};
   p.port.Output(reply);
-  p.port.ClearInput();
+  l.ReplyTick = l.TickCount;
+  ClearWaiting(l, p.port);
   l.RxQuietTicks = 0;
   l.RxLastCount = 0;
 }

@@ -1,7 +1,7 @@
 // Frames the unit sends on its own: a change made on the unit, its mute
-// report and its preset report. ReadComData takes the waiting bytes off the
-// port, checks the first four, applies a valid frame and always answers with
-// one reply byte: 0xAA accepts, 0x55 rejects.
+// report and its preset report. ReadComData takes the waiting bytes (those
+// the tick holds, then the port's), checks the first four, applies a valid frame and always answers
+// with one reply byte: 0xAA accepts, 0x55 rejects.
 #pragma once
 
 #include <cstdint>

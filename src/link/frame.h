@@ -17,10 +17,6 @@ inline constexpr std::uint8_t kReplyReject = 0x55;
 inline constexpr std::int16_t kAckWaitTicks = 50;
 inline constexpr std::int16_t kResetAckWaitTicks = 200;
 inline constexpr std::uint8_t kSendBudget = 10;
-// Short ticks that follow every frame sent (see TickPeriodMs): at 2 ms they
-// wait 10 ms for the reply, which leaves room for an adapter that hands it
-// over a few milliseconds late.
-inline constexpr std::uint8_t kShortTicksAfterSend = 5;
 // How long, after a recall or reset command has ended, the window waits for
 // the unit's preset report before it is given back anyway. Longer than the
 // watchdog, so a unit that went silent is told as lost first.
@@ -48,8 +44,9 @@ bool IsValidFrame(const std::uint8_t* bytes, std::size_t count);
 
 // Turns the command in flight (TxParam, TxValue) into a frame and writes it:
 // lowers TxRetries unless 0, sets AckWaitTicks to 50 when 0, clears the
-// transmit then the receive buffer, writes the four bytes. The next ticks
-// then come at the short period.
+// transmit then the receive buffer, writes the four bytes. The unit's frame
+// that the panel holds (LinkState::RxHeld) was taken off the port before and
+// stays, to be answered once no command is in flight.
 void SendComFrame(LinkState& l, SerialPort& port);
 
 // Starts a command: TxParam, TxValue, SendComFrame, then the wait and the
@@ -59,5 +56,16 @@ void StartCommand(LinkState& l, SerialPort& port, std::uint8_t param, std::uint8
 
 // The sign-off frame (parameter 1, value 0): sent, not awaited.
 void SendSignOff(LinkState& l, SerialPort& port);
+
+// The unit's bytes that wait for the panel: those it holds (RxHeld) first,
+// then the port's. The receive count the tick and the frame reader see.
+int WaitingCount(const LinkState& l, SerialPort& port);
+// Takes every waiting byte, held ones first.
+std::vector<std::uint8_t> TakeWaiting(LinkState& l, SerialPort& port);
+// Whether the first four waiting bytes are a whole, valid frame already;
+// looks without taking.
+bool WaitingFrameIsWhole(const LinkState& l, SerialPort& port);
+// Discards every waiting byte, held or at the port.
+void ClearWaiting(LinkState& l, SerialPort& port);
 
 }  // namespace orvane

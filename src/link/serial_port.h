@@ -1,6 +1,6 @@
 // The serial port as the panel sees it: a polled port, opened by COM number,
 // with a receive count, a read of everything waiting, a write, and the two
-// buffer clears. The core owns this interface; qt/ implements it on
+// buffer clears. The core owns this interface; serial/ implements it on
 // QSerialPort and the tests implement it with a recording fake.
 //
 // A closed port answers a receive count of 0, reads nothing and writes
@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ class SerialPort {
   virtual std::vector<std::uint8_t> Input() = 0;
   // Output := bytes. Queued for sending; returns at once. Nothing when closed.
   virtual void Output(std::span<const std::uint8_t> bytes) = 0;
+  // Up to max of the waiting bytes, in arrival order, left waiting.
+  virtual std::vector<std::uint8_t> Peek(std::size_t max) = 0;
   // InBufferCount := 0.
   virtual void ClearInput() = 0;
   // OutBufferCount := 0.
@@ -62,6 +65,12 @@ class SerialPort {
   // BeginScan is followed by an EndScan.
   virtual void BeginScan() {}
   virtual void EndScan() {}
+
+  // Called when bytes have reached the receive buffer, from the event loop
+  // of a port that has one (never from inside a call of this interface), so
+  // that the session can take them at once rather than at its next tick. A
+  // port without notifications never calls it; an empty hook stops it.
+  virtual void SetArrivalHook(std::function<void()> hook) { (void)hook; }
 };
 
 }  // namespace orvane

@@ -58,7 +58,7 @@ void OffLineStatus(Panel& p) {
   w.LoadFile.SetValue(0);
   l.UploadStep = 0;
   l.ReportWaitTicks = 0;
-  l.ShortTicksLeft = 0;
+  l.RxHeld.clear();
   w.Window.Enabled = true;
 }
 

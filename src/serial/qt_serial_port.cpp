@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <algorithm>
 #include <cerrno>
@@ -35,8 +36,11 @@ QtSerialPort::QtSerialPort() {
                    [this](QSerialPort::SerialPortError error) { OnError(error); });
   // Qt's buffer grows only here (the read notifier, or a wait for input);
   // Input() and ClearInput() empty it.
+  // Bytes that arrive while the event loop runs are told at once; a caller
+  // pulling them itself (PullInput, Drain) is inside a call already.
   QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] {
     buffered_ = static_cast<int>(std::min<qint64>(port_.bytesAvailable(), INT_MAX));
+    if (arrival_ && eventLoopReads_ && !draining_) arrival_();
   });
   Configure(port_);
 }
@@ -183,6 +187,12 @@ std::vector<std::uint8_t> QtSerialPort::Input() {
   return std::vector<std::uint8_t>(data.begin(), data.end());
 }
 
+std::vector<std::uint8_t> QtSerialPort::Peek(std::size_t max) {
+  if (!Usable()) return {};
+  const QByteArray data = port_.peek(static_cast<qint64>(std::min<std::size_t>(max, INT_MAX)));
+  return std::vector<std::uint8_t>(data.begin(), data.end());
+}
+
 void QtSerialPort::Output(std::span<const std::uint8_t> bytes) {
   if (!Usable() || bytes.empty()) return;
   port_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
@@ -209,6 +219,8 @@ bool QtSerialPort::TakeFailure() {
 
 void QtSerialPort::Drain(int timeoutMs) {
   if (!Usable()) return;
+  draining_ = true;
+  const auto done = qScopeGuard([this] { draining_ = false; });
   QElapsedTimer clock;
   clock.start();
   const auto left = [&] {

@@ -29,6 +29,7 @@
 #include <QSerialPort>
 #include <QThreadPool>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -49,6 +50,7 @@ class QtSerialPort : public SerialPort {
   void Close() override;
   int InBufferCount() override;
   std::vector<std::uint8_t> Input() override;
+  std::vector<std::uint8_t> Peek(std::size_t max) override;
   void Output(std::span<const std::uint8_t> bytes) override;
   void ClearInput() override;
   void ClearOutput() override;
@@ -57,6 +59,8 @@ class QtSerialPort : public SerialPort {
   std::string DeviceOf(int comPort) override;
   void BeginScan() override;
   void EndScan() override;
+  // Told from Qt's read notifier, in the event loop; never while Drain waits.
+  void SetArrivalHook(std::function<void()> hook) override { arrival_ = std::move(hook); }
   // The program's port: its tick runs inside the event loop, whose read
   // notifier moves what arrives into Qt's buffer as it comes, so the receive
   // count is that buffer and makes no call of its own. Without it (the tests,
@@ -97,6 +101,8 @@ class QtSerialPort : public SerialPort {
   // port. An idle tick's few reads then stay in this object.
   int buffered_ = 0;
   bool open_ = false;
+  bool draining_ = false;  // Drain's own waits emit readyRead: no arrival then
+  std::function<void()> arrival_;
   bool dead_ = false;    // an error in use was seen; closed at the next call
   bool failed_ = false;  // a failure waiting for TakeFailure()
 };

@@ -51,6 +51,7 @@ class LinkLogPort : public SerialPort {
   void Close() override { inner_.Close(); }
   int InBufferCount() override { return inner_.InBufferCount(); }
   std::vector<std::uint8_t> Input() override;
+  std::vector<std::uint8_t> Peek(std::size_t max) override { return inner_.Peek(max); }
   void Output(std::span<const std::uint8_t> bytes) override;
   // With the log on, bytes still waiting are read and logged as dropped
   // first, so that the log shows every byte that reached the panel.
@@ -64,6 +65,9 @@ class LinkLogPort : public SerialPort {
   // without it the load opened the sixteen ports one after the other.
   void BeginScan() override { inner_.BeginScan(); }
   void EndScan() override { inner_.EndScan(); }
+  void SetArrivalHook(std::function<void()> hook) override {
+    inner_.SetArrivalHook(std::move(hook));
+  }
 
  private:
   void Log(const char* what, std::span<const std::uint8_t> bytes, const std::string& meaning) const;

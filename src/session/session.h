@@ -7,32 +7,36 @@
 
 namespace orvane {
 
-// One tick of RunTimer (every 10 ms): watchdog, waiting bytes, the
-// acknowledgement countdown, the Save button's blinking, one upload step.
-void RunTick(Panel& p);
-
-// RunTimer's periods. Only the period changes, never a count: every wait of
-// the link stays a number of ticks.
+// RunTimer and the time its counts stand for. Every wait of the link is a
+// count of kTickMs ticks, named as the counts they are (kAckWaitTicks 50,
+// kResetAckWaitTicks 200, kWatchdogTicks 500, kReportWaitTicks 600, the Save
+// button's 500): half a second, 2 s, 5 s, 6 s, 5 s. A tick stands for the
+// wall time since the tick before: RunTick(p, n) lowers every count by n, the
+// whole kTickMs that passed (TickClock measures them and carries the rest),
+// so each wait lasts its wall time whatever the timer's period and however
+// many ticks come between. Ticks come:
+//  - every kTickMs while anything is counted, every kIdleTickMs while
+//    TickIsIdle() (nothing counts then, so nothing lasts longer);
+//  - at once (period 0) while an upload step waits for its tick with no
+//    command in flight, so the step goes out without a pause;
+//  - at once when bytes reach the port (the port's arrival hook): an
+//    acknowledgement ends its command and starts what follows (the next
+//    upload step, a volume limit's chained frame), and a whole valid frame of
+//    the unit's is answered as soon as its four bytes are in. Such a tick
+//    mostly counts 0.
+// What is a count of ticks rather than of time stays so: the two quiet ticks
+// after which bytes that form no frame are read, and one upload step a tick.
 inline constexpr int kTickMs = 10;
 inline constexpr int kIdleTickMs = 50;
-inline constexpr int kShortTickMs = 2;
+inline constexpr int kAtOnceTickMs = 0;
+
+// One tick of RunTimer standing for `elapsed` ticks of kTickMs (0 and more):
+// watchdog, waiting bytes, the acknowledgement countdown, the Save button's
+// blinking, one upload step.
+void RunTick(Panel& p, int elapsed = 1);
 
 // The period of the tick that comes next, asked after every tick and every
-// event that may have started something:
-//  - kShortTickMs after a frame went out (kShortTicksAfterSend ticks, or
-//    until a reply is read), and while an upload step waits for its tick
-//    with no command in flight, so the step goes out at once;
-//  - kIdleTickMs while TickIsIdle();
-//  - kTickMs otherwise.
-// What the waits then last: an acknowledged command ends at the first short
-// tick that sees the reply (2 ms after the send on a prompt line); a wait of
-// 50 ticks without a reply lasts 5 x 2 + 45 x 10 = 460 ms, so 10 sends fail
-// after about 4.6 s and the reset's first wait of 200 ticks about 1.96 s;
-// the watchdog's 500 silent ticks last 4.6 to 5 s (a resend every 50), and
-// less only while the user keeps starting commands that the silent unit
-// never answers (5 short ticks a frame: at a frame every 10 ticks, 3 s). An
-// upload runs one step a short tick: 26 steps take about 26 x 2 ms on a
-// prompt line.
+// event that may have started something (see above).
 int TickPeriodMs(const Panel& p);
 
 // True when the next tick can change nothing until bytes reach the port: no

@@ -1,12 +1,14 @@
 // RunTimer: the one timer of the panel, a precise QTimer that runs RunTick,
 // then a hook of the program that owns it (the window brings its widgets in
 // line; orvane-ctl looks at what the tick did). Both programs tick through
-// this class, so the panel and orvane-ctl count the same waits at the same
-// period.
+// this class, so the panel and orvane-ctl count the same waits in the same
+// wall time.
 //
-// The period of each next tick is TickPeriodMs (session.h): 10 ms; 50 ms
-// while the tick has nothing to count; 2 ms for a few ticks after a frame
-// went out. Every count stays a count of ticks; the timer alone starts them.
+// Each tick stands for the wall time since the one before (TickClock), and the
+// period of the next is TickPeriodMs (session.h). While the timer runs, bytes
+// that reach the port bring a tick at once (the port's arrival hook), so an
+// acknowledgement or a frame of the unit's is taken as it comes, not at the
+// timer's next tick.
 #pragma once
 
 #include <QTimer>
@@ -14,6 +16,7 @@
 
 #include "panel/panel.h"
 #include "session/session.h"
+#include "session/tick_clock.h"
 
 namespace orvane {
 
@@ -21,29 +24,40 @@ class TickTimer {
  public:
   static constexpr int kTickMs = ::orvane::kTickMs;
   static constexpr int kIdleTickMs = ::orvane::kIdleTickMs;
-  static constexpr int kShortTickMs = ::orvane::kShortTickMs;
 
-  TickTimer(Panel& panel, std::function<void()> afterTick);
+  TickTimer(Panel& panel, std::function<void()> afterTick,
+            TickClock::Now now = TickClock::SteadyNs);
+  ~TickTimer();
   TickTimer(const TickTimer&) = delete;
   TickTimer& operator=(const TickTimer&) = delete;
 
-  void Start() { timer_.start(); }
-  void Stop() { timer_.stop(); }
+  // Starts the timer and the ticks on arrival; Stop ends both.
+  void Start();
+  void Stop();
   QTimer& Timer() { return timer_; }
-  // One tick: RunTick, the hook, then Pace().
+  // One tick: RunTick for the time that passed, the hook, then Pace().
   void Tick();
-  // The period for the next tick, by TickPeriodMs; also after an event that
-  // may have started something.
+  // One tick standing for `elapsed` ticks whatever the clock says: for
+  // callers that step the panel by hand (tests, benchmarks).
+  void Step(int elapsed = 1);
+  // After an event that may have started something: the clock settles (a
+  // wait that starts counts from now) and the next tick's period is set.
   void Pace();
   // With measuring on, LastTickNs is what RunTick took in the last tick.
   void MeasureTicks(bool on) { measure_ = on; }
   qint64 LastTickNs() const { return lastTickNs_; }
 
  private:
+  void OnArrival();
+  void Run(int elapsed);
+
   Panel& panel_;
   std::function<void()> afterTick_;
+  TickClock clock_;
   QTimer timer_;
   bool measure_ = false;
+  bool running_ = false;
+  int depth_ = 0;  // ticks under way: a nested event loop (a box) may run inside one
   qint64 lastTickNs_ = 0;
   int interval_ = kTickMs;  // the timer's period, as last set
 };

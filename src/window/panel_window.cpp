@@ -182,7 +182,7 @@ void PanelWindow::SyncWindow() {
   shownValid_ = true;
 }
 
-void PanelWindow::Tick() { runTimer_.Tick(); }
+void PanelWindow::Tick() { runTimer_.Step(); }
 
 void PanelWindow::AfterTick() {
   if (!costs_) {

@@ -20,11 +20,10 @@
 //    the check box's back colour reaches over the Mute button otherwise.
 //  - A caption too wide for a one-line label is narrowed, not wrapped.
 //  - RunTimer is the session's TickTimer, with Sync as its hook: 10 ms, 50 ms
-//    while the tick is idle, 2 ms for a few ticks after a frame went out
-//    (TickPeriodMs in the session has the rule and what the durations
-//    become). Every user event that starts something brings the shorter
-//    period back at the next tick. Bytes reaching an idle panel are seen up
-//    to 40 ms later.
+//    while the tick is idle, and a tick at once when bytes reach the port
+//    (session.h has the rule, and what each wait lasts in wall time). Every
+//    user event that starts something brings the shorter period back at the
+//    next tick.
 //  - While a load's upload runs the window is not drawn again, for at most
 //    kUploadQuietMs (150 ms): an upload is over in about 60 ms, and drawing
 //    the whole window greyed and then given back (about 25 ms each) would
@@ -71,12 +70,13 @@ class PanelWindow : public QMainWindow {
   void AfterOutsideEvent();
   // The same as Sync, comparing every widget whatever the model counted.
   void SyncAll();
-  // One tick of RunTimer: the panel's tick, then Sync.
+  // One tick of RunTimer standing for one tick of 10 ms, whatever the clock
+  // says (tests and benchmarks step the window with it): the panel's tick,
+  // then Sync.
   void Tick();
   // RunTimer's periods (TickPeriodMs).
   static constexpr int kTickMs = TickTimer::kTickMs;
   static constexpr int kIdleTickMs = TickTimer::kIdleTickMs;
-  static constexpr int kShortTickMs = TickTimer::kShortTickMs;
   // How long an upload runs before the window is drawn greyed (see Decisions).
   static constexpr int kUploadQuietMs = 150;
   // Starts RunTimer (10 ms, precise).

@@ -57,6 +57,8 @@ TEST_F(AttackTest, FloodOfValidFramesWhileOnline) {
   if (HasFatalFailure()) return;
   RawOnline();
   if (HasFatalFailure()) return;
+  const std::size_t bytesBefore = raw_.FromPanel;  // the connect frame and its report's reply
+  const long ticksBefore = ticks_;
   Meter meter("flood of valid frames");
   Span span;
   bool measuring = false;
@@ -83,7 +85,8 @@ TEST_F(AttackTest, FloodOfValidFramesWhileOnline) {
   meter.Stop(Figures(ticks_, raw_.Written,
                      std::to_string(raw_.FromPanel) + " reply bytes from the panel"));
   EXPECT_TRUE(meter.Flat()) << meter.GrowthKiB() << " KiB more";
-  EXPECT_LE(raw_.FromPanel, static_cast<std::size_t>(ticks_));
+  EXPECT_LE(raw_.FromPanel - bytesBefore, static_cast<std::size_t>(ticks_ - ticksBefore))
+      << "at most one reply a tick";
   EXPECT_TRUE(prompts_.Messages.empty()) << ::testing::PrintToString(MessageTexts());
 
   // Quiet again: a slider moved now puts its frame on the line.

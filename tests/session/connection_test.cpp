@@ -34,7 +34,7 @@ TEST(Connect, SendsTheModelVariantAndGoesOnlineOnThePresetReport) {
   EXPECT_EQ(r.p.link.LinkWatchdogTicks, 0);
 
   r.port.Receive(FrameOf(38, 0));
-  r.Tick(3);
+  r.Tick();
   EXPECT_TRUE(r.p.Online());
   EXPECT_FALSE(r.p.w.MenuConnect.Enabled);
   EXPECT_TRUE(r.p.w.MenuOffline.Enabled);

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                                true},
                       IdleCase{"BytesSeenNotYetRead",
                                [](PanelRig& r) {
-                                 r.port.Receive(FrameOf(2, 70));
+                                 r.port.Receive({0xAA, 0x01, 0x46});  // no frame yet
                                  r.Tick();
                                },
                                false},

@@ -1,229 +1,274 @@
-// The period of RunTimer (TickPeriodMs): short ticks after a frame goes out
-// until its reply is read or five have passed, then 10 ms again; 50 ms while
-// idle, as before. The rig runs the ticks on a clock of its own at the
-// periods the panel asks for, with a unit that answers each frame a given
-// time after it went out, so the tests see when things happen as well as in
-// which tick.
+// The waits of the link in wall time. RunTimer's ticks come at whatever
+// period (2, 10 or 50 ms, the paced periods of TickPeriodMs, ticks at once
+// when bytes arrive, a person's input in between), and every wait still ends
+// when its time has passed: each tick stands for the time since the one
+// before (TickClock). The rig runs the panel on a clock of its own, with a
+// unit that answers each frame 1 ms after it went out or stays silent, and
+// counts time, not ticks.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <optional>
-#include <vector>
+#include <string>
 
+#include "link/frame.h"
 #include "panel/messages.h"
-#include "params/handlers.h"
+#include "session/tick_clock.h"
 #include "support/panel_rig.h"
 
 namespace orvane::testing {
 namespace {
 
-struct PacedRig : PanelRig {
-  double nowMs = 0;
-  std::optional<double> replyAfterMs;  // none: the unit answers nothing
-  std::vector<double> replyDue;        // when the replies of frames sent reach the port
-  std::vector<double> sendMs;          // when each frame went out
-  std::vector<int> sendTicks;
-  std::size_t framesSeen = 0;
+// How RunTimer's ticks come, and whether a person keeps moving a slider.
+struct Mix {
+  const char* name;
+  int periodMs;  // 0: the period TickPeriodMs asks for
+  int inputEveryMs = 0;
+};
 
-  // After an event or a tick: the frames that went out meanwhile.
+struct ClockedRig : PanelRig {
+  double nowMs = 0;
+  TickClock clock{[this] { return static_cast<std::int64_t>(std::llround(nowMs * 1e6)); }};
+  bool unitAnswers = false;
+  std::optional<double> ackDueMs;
+  double nextKeepAliveMs = 1000;
+  std::size_t framesSeen = 0;
+  std::vector<double> sendMs;  // when each frame of the panel's went out
+  Mix mix{"", 0};
+  double nextTickMs = 0;
+  double nextInputMs = 0;
+
+  explicit ClockedRig(const Mix& m) : mix(m) {}
+
   void NoteSends() {
     for (; framesSeen < port.Frames().size(); ++framesSeen) {
       sendMs.push_back(nowMs);
-      sendTicks.push_back(ticks);
-      if (replyAfterMs) replyDue.push_back(nowMs + *replyAfterMs);
+      if (unitAnswers) ackDueMs = nowMs + 1;
     }
   }
-  // The next tick, when the period asked for after the last one has passed.
-  void PacedTick() {
-    nowMs += TickPeriodMs(p);
-    for (auto it = replyDue.begin(); it != replyDue.end();) {
-      if (*it <= nowMs) {
-        Ack();
-        it = replyDue.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    Tick();
+  int Period() const {
+    if (mix.periodMs > 0) return mix.periodMs;
+    const int period = TickPeriodMs(p);
+    return period > 0 ? period : 0;
+  }
+  void ClockedTick() {
+    RunClockedTick(p, clock);
+    ++ticks;
     NoteSends();
   }
-  void PacedTicks(int n) {
-    for (int i = 0; i < n; ++i) PacedTick();
+  // After an event of the window: the clock settles, and a paced timer takes
+  // its new period from now on when the period changed.
+  void AfterEvent() {
+    const int before = Period();
+    clock.Settle(p);
+    NoteSends();
+    if (mix.periodMs == 0 && Period() != before) nextTickMs = nowMs + Period();
   }
-  // Paced ticks until a tick opens a box (at most 700): the tick and the time
-  // it opened at, or tick -1.
-  struct Opened {
-    int tick = -1;
-    double ms = 0;
-  };
-  Opened PacedTicksUntilABoxOpens() {
-    Opened first;
-    prompts.WhileMessageOpen = [&] {
-      if (first.tick < 0) first = {ticks, nowMs};
-    };
-    while (first.tick < 0 && ticks < 700) PacedTick();
-    prompts.WhileMessageOpen = nullptr;
-    return first;
-  }
-  // A person moves the echo delay slider (online: one command).
   void MoveSlider() {
     p.w.EchoDelay.UserScroll(p.w.EchoDelay.Value() == 60 ? 61 : 60);
-    NoteSends();
+    AfterEvent();
+  }
+  // The next thing that happens: the timer's tick, the unit's bytes (which
+  // bring a tick at once, as a running RunTimer's arrival hook does), or a
+  // person's input.
+  void Step() {
+    double next = nextTickMs;
+    int what = 0;
+    if (ackDueMs && *ackDueMs < next) next = *ackDueMs, what = 1;
+    if (unitAnswers && nextKeepAliveMs < next) next = nextKeepAliveMs, what = 2;
+    if (mix.inputEveryMs > 0 && nextInputMs < next) next = nextInputMs, what = 3;
+    nowMs = next;
+    switch (what) {
+      case 0:
+        ClockedTick();
+        nextTickMs = nowMs + std::max<double>(Period(), 0.01);
+        break;
+      case 1:
+        ackDueMs.reset();
+        Ack();
+        ClockedTick();
+        break;
+      case 2:
+        nextKeepAliveMs += 1000;
+        port.Receive(FrameOf(39, 0));
+        ClockedTick();
+        break;
+      default:
+        nextInputMs += mix.inputEveryMs;
+        MoveSlider();
+        break;
+    }
+  }
+  // Runs until done() holds, at most maxMs of the rig's time; the time then.
+  double RunUntil(const std::function<bool()>& done, double maxMs) {
+    const double end = nowMs + maxMs;
+    while (!done() && nowMs < end) Step();
+    return nowMs;
+  }
+  // Online, from the unit's preset report, with the time starting then.
+  void Online() {
+    nextTickMs = Period();
+    nextInputMs = mix.inputEveryMs;
+    port.Receive(FrameOf(38, 0));
+    nowMs = 1;
+    ClockedTick();
+    ASSERT_TRUE(p.Online());
+    port.ClearRecords();
+    nextTickMs = nowMs + Period();
   }
 };
 
-TEST(TickPeriod, AfterAFrameTheTicksComeShortUntilTheReplyIsRead) {
-  PacedRig r;
+// One wait: how it starts (at the rig's time 0 of the wait), what ends it,
+// and how long it lasts in wall time.
+struct Wait {
+  const char* name;
+  bool online;
+  bool unitAnswers;
+  std::function<void(ClockedRig&)> start;
+  std::function<bool(ClockedRig&)> ended;
+  double ms;
+};
+
+bool ABoxOpened(ClockedRig& r) { return !r.prompts.Messages.empty(); }
+bool SecondSend(ClockedRig& r) { return r.sendMs.size() >= 2; }
+
+const Wait kWaits[] = {
+    {"AcknowledgementResend", false, false, [](ClockedRig& r) { MenuConnectClick(r.p); },
+     SecondSend, 500},
+    {"FailureAfterTenSends", false, false, [](ClockedRig& r) { MenuConnectClick(r.p); }, ABoxOpened,
+     5000},
+    {"ResetFirstWait", true, false, [](ClockedRig& r) { MenuResetClick(r.p); }, SecondSend, 2000},
+    {"Watchdog", true, false, [](ClockedRig&) {}, ABoxOpened, 5000},
+    {"ReportWait", true, true, [](ClockedRig& r) { r.p.w.RunMode[2].UserClick(); },
+     [](ClockedRig& r) -> bool { return r.p.w.Window.Enabled; }, 6000 + 1},
+    {"SaveWindow", true, true, [](ClockedRig& r) { r.p.w.SaveMode.UserClick(); },
+     [](ClockedRig& r) { return r.p.link.SaveBlinkTicks == 0; }, 5000},
+    {"SaveBlink", true, true, [](ClockedRig& r) { r.p.w.SaveMode.UserClick(); },
+     [](ClockedRig& r) { return r.p.w.SaveMode.BackColor == kGreen; }, 500},
+};
+
+const Mix kMixes[] = {
+    {"Every2ms", 2},
+    {"Every10ms", 10},
+    {"Every50ms", 50},
+    {"Paced", 0},
+    {"PacedInputEvery16ms", 0, 16},
+    {"PacedInputEvery30ms", 0, 30},
+    {"Every2msInputEvery16ms", 2, 16},
+};
+
+class WaitInWallTime : public ::testing::TestWithParam<std::tuple<Wait, Mix>> {};
+
+TEST_P(WaitInWallTime, EndsWithinFivePercentOfItsTime) {
+  const auto& [wait, mix] = GetParam();
+  ClockedRig r(mix);
+  r.unitAnswers = wait.unitAnswers;
+  if (wait.online) {
+    r.Online();
+  } else {
+    // Idle for a while first: the wait counts from its start, not from the
+    // idle tick before it.
+    r.nextInputMs = mix.inputEveryMs;
+    r.nextTickMs = r.Period();
+    r.RunUntil([] { return false; }, 137);
+  }
+  r.prompts.Messages.clear();
+  const double start = r.nowMs;
+  r.sendMs.clear();
+  r.framesSeen = r.port.Frames().size();
+  wait.start(r);
+  r.AfterEvent();
+  const double end = r.RunUntil([&] { return wait.ended(r); }, wait.ms * 2);
+  ASSERT_TRUE(wait.ended(r)) << "never ended";
+  EXPECT_NEAR(end - start, wait.ms, wait.ms * 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mixes, WaitInWallTime,
+                         ::testing::Combine(::testing::ValuesIn(kWaits),
+                                            ::testing::ValuesIn(kMixes)),
+                         [](const ::testing::TestParamInfo<std::tuple<Wait, Mix>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
+
+// The clock itself: whole ticks of 10 ms, the rest carried; standing still
+// while nothing is counted, so a wait counts from its start.
+TEST(TickClock, CountsWholeTicksAndCarriesTheRest) {
+  std::int64_t now = 0;
+  TickClock clock([&] { return now; });
+  PanelRig r;
+  r.GoOnline();  // the watchdog counts: not idle
+  clock.Settle(r.p);
+  now = 4'000'000;
+  EXPECT_EQ(clock.Take(), 0);
+  now = 13'000'000;
+  EXPECT_EQ(clock.Take(), 1);
+  now = 20'000'000;
+  EXPECT_EQ(clock.Take(), 1) << "7 ms carried, 3 more";
+  now = 3'020'000'000;
+  EXPECT_EQ(clock.Take(), 300) << "a stall of 3 s counts as 3 s";
+}
+
+TEST(TickClock, StandsStillWhileNothingIsCounted) {
+  std::int64_t now = 0;
+  TickClock clock([&] { return now; });
+  PanelRig r;
+  clock.Settle(r.p);  // offline and idle
+  now = 45'000'000;
+  EXPECT_EQ(clock.Take(), 0);
+  now = 49'000'000;
+  MenuConnectClick(r.p);
+  clock.Settle(r.p);  // the acknowledgement wait starts here
+  now = 58'000'000;
+  EXPECT_EQ(clock.Take(), 0);
+  now = 59'000'000;
+  EXPECT_EQ(clock.Take(), 1);
+}
+
+// The periods: 10 ms while anything counts, 50 ms while idle, at once while
+// an upload step waits with no command in flight, and 10 ms while a box of
+// the tick is open.
+TEST(TickPeriod, FollowsWhatTheTickHasToDo) {
+  PanelRig r;
+  EXPECT_EQ(TickPeriodMs(r.p), kIdleTickMs);
+  MenuConnectClick(r.p);
+  EXPECT_EQ(TickPeriodMs(r.p), kTickMs) << "the acknowledgement wait counts";
+  r.Accept();
+  EXPECT_EQ(TickPeriodMs(r.p), kIdleTickMs) << "acknowledged, the report may take its time";
+  r.port.Receive({0x12});
+  r.Tick();
+  EXPECT_EQ(TickPeriodMs(r.p), kTickMs) << "bytes that form no frame wait for quiet ticks";
+  r.Tick(2);
+  EXPECT_EQ(TickPeriodMs(r.p), kIdleTickMs);
   r.GoOnline();
   EXPECT_EQ(TickPeriodMs(r.p), kTickMs) << "online, the watchdog counts";
-  r.replyAfterMs = 0.3;  // a prompt line: frame and reply take 1.74 ms at 28800 baud
-  r.MoveSlider();
-  ASSERT_EQ(r.sendMs.size(), 1u);
-  EXPECT_EQ(TickPeriodMs(r.p), kShortTickMs);
-  r.PacedTick();
-  EXPECT_DOUBLE_EQ(r.nowMs, 2.0);
-  EXPECT_FALSE(r.p.link.CommandInFlight()) << "read in the first short tick";
-  EXPECT_EQ(TickPeriodMs(r.p), kTickMs);
-}
-
-TEST(TickPeriod, WithoutAReplyFiveShortTicksThenTenMilliseconds) {
-  PacedRig r;
-  r.GoOnline();
-  r.MoveSlider();
-  std::vector<int> periods;
-  for (int i = 0; i < 8; ++i) {
-    periods.push_back(TickPeriodMs(r.p));
-    r.PacedTick();
-  }
-  EXPECT_EQ(periods, (std::vector<int>{2, 2, 2, 2, 2, 10, 10, 10}));
-  EXPECT_TRUE(r.p.link.CommandInFlight());
-  EXPECT_EQ(r.p.link.AckWaitTicks, kAckWaitTicks - 8) << "each short tick counts as a tick";
-}
-
-// A reply that an adapter hands over late is read at the first tick after it:
-// a short one within 10 ms of the send, a 10 ms one later.
-struct LateCase {
-  double replyAfterMs;
-  double readAtMs;
-  int readAtTick;
-};
-
-class LateReply : public ::testing::TestWithParam<LateCase> {};
-
-TEST_P(LateReply, IsReadAtTheFirstTickAfterIt) {
-  PacedRig r;
-  r.GoOnline();
-  r.replyAfterMs = GetParam().replyAfterMs;
-  r.MoveSlider();
-  int tick = 0;
-  while (r.p.link.CommandInFlight() && tick < 60) {
-    r.PacedTick();
-    ++tick;
-  }
-  EXPECT_EQ(tick, GetParam().readAtTick);
-  EXPECT_DOUBLE_EQ(r.nowMs, GetParam().readAtMs);
-  EXPECT_EQ(r.port.Frames().size(), 1u) << "answered before any resend";
-  EXPECT_EQ(TickPeriodMs(r.p), kTickMs);
-}
-
-INSTANTIATE_TEST_SUITE_P(Delays, LateReply,
-                         ::testing::Values(LateCase{0.3, 2, 1}, LateCase{2.5, 4, 2},
-                                           LateCase{7, 8, 4}, LateCase{10, 10, 5},
-                                           LateCase{12, 20, 6}, LateCase{25, 30, 7}));
-
-// The waits stay counts of ticks: a connect the unit never answers goes out
-// at ticks 0, 50, ..., 450 and fails at tick 500, as before; only the five
-// ticks after each send are short, so each wait lasts 5 x 2 + 45 x 10 ms.
-TEST(TickPeriod, EveryCountStaysACountOfTicks) {
-  PacedRig r;
-  r.PacedTicks(3);
-  r.ticks = 0;
-  const double start = r.nowMs;
-  MenuConnectClick(r.p);
-  r.NoteSends();
-  const PacedRig::Opened box = r.PacedTicksUntilABoxOpens();
-  EXPECT_EQ(r.sendTicks, (std::vector<int>{0, 50, 100, 150, 200, 250, 300, 350, 400, 450}));
-  EXPECT_EQ(box.tick, 500);
-  for (std::size_t i = 1; i < r.sendMs.size(); ++i) {
-    EXPECT_DOUBLE_EQ(r.sendMs[i] - r.sendMs[i - 1], 460.0) << "send " << i;
-  }
-  EXPECT_DOUBLE_EQ(box.ms - start, 10 * 460.0);
-  ASSERT_EQ(r.prompts.Messages.size(), 1u);
-}
-
-// A reject byte is a reply too: the short ticks end when it is read, and the
-// command is sent again after its 50 ticks.
-TEST(TickPeriod, ARejectEndsTheShortTicksAndTheCommandWaitsItsFiftyTicks) {
-  PacedRig r;
-  r.PacedTicks(3);
-  r.ticks = 0;
-  MenuConnectClick(r.p);
-  r.NoteSends();
-  r.port.Receive({kReplyReject});
-  r.PacedTick();
-  EXPECT_EQ(TickPeriodMs(r.p), kTickMs);
-  while (r.sendTicks.size() < 2 && r.ticks < 100) r.PacedTick();
-  ASSERT_EQ(r.sendTicks, (std::vector<int>{0, 50}));
-  EXPECT_DOUBLE_EQ(r.sendMs[1] - r.sendMs[0], 2 + 49 * 10.0);
-}
-
-// The watchdog, with nothing sent, counts 500 ticks of 10 ms as before.
-TEST(TickPeriod, TheWatchdogStillLastsFiveHundredTicksOfTenMilliseconds) {
-  PacedRig r;
-  r.GoOnline();
-  const PacedRig::Opened box = r.PacedTicksUntilABoxOpens();
-  EXPECT_EQ(box.tick, 500);
-  EXPECT_DOUBLE_EQ(box.ms, 5000.0);
-}
-
-// An upload runs one step a tick, each in the short tick that reads the
-// acknowledgement of the one before; the first step goes out at the first
-// tick after the load, 2 ms later.
-TEST(TickPeriod, AnUploadRunsOneStepAShortTick) {
-  PacedRig r;
-  r.GoOnline();
-  r.replyAfterMs = 0.3;
-  r.p.w.Window.Enabled = false;
-  r.p.link.UploadStep = 1;  // as the load leaves it
-  EXPECT_EQ(TickPeriodMs(r.p), kShortTickMs) << "the first step is due";
-  while (r.p.link.UploadStep != 0 && r.ticks < 100) r.PacedTick();
-  ASSERT_EQ(r.sendTicks.size(), 26u);
-  for (int i = 0; i < 26; ++i) EXPECT_EQ(r.sendTicks[i], i + 1) << "step " << i + 1;
-  EXPECT_EQ(r.ticks, 27) << "the closing step in the tick of the last acknowledgement";
-  EXPECT_DOUBLE_EQ(r.nowMs, 27 * 2.0);
-  EXPECT_TRUE(r.p.w.Window.Enabled);
-  EXPECT_EQ(TickPeriodMs(r.p), kTickMs);
-}
-
-// The idle rule is as it was: 50 ms with nothing to count, 10 ms as soon as
-// bytes are seen, 50 ms again once they are read; a frame sent offline gets
-// its short ticks, and an acknowledged connect that waits for the report is
-// idle again.
-TEST(TickPeriod, TheIdleRuleIsUnchanged) {
-  PacedRig r;
-  r.PacedTicks(3);
-  EXPECT_EQ(TickPeriodMs(r.p), kIdleTickMs);
-  r.port.Receive(FrameOf(2, 70));
-  r.PacedTick();
-  EXPECT_EQ(TickPeriodMs(r.p), kTickMs);
-  r.PacedTicks(2);
-  EXPECT_EQ(TickPeriodMs(r.p), kIdleTickMs) << "the frame has been read";
-
-  MenuConnectClick(r.p);
-  r.NoteSends();
-  EXPECT_EQ(TickPeriodMs(r.p), kShortTickMs);
-  r.Ack();
-  r.PacedTick();
-  EXPECT_EQ(TickPeriodMs(r.p), kIdleTickMs);
-}
-
-// While a message box of the tick is open the ticks do nothing, and come at
-// 10 ms whatever was sent just before.
-TEST(TickPeriod, NoShortTicksWhileABoxOfTheTickIsOpen) {
-  PacedRig r;
-  r.GoOnline();
-  r.MoveSlider();
+  r.p.link.UploadStep = 1;
+  EXPECT_EQ(TickPeriodMs(r.p), kTickMs) << "not right behind the reply to the preset report";
+  r.p.link.UploadStep = 0;
+  r.Tick();
+  r.p.link.UploadStep = 1;
+  EXPECT_EQ(TickPeriodMs(r.p), kAtOnceTickMs) << "the first step is due";
   r.p.link.TickReporting = true;
   EXPECT_EQ(TickPeriodMs(r.p), kTickMs);
+}
+
+// An upload runs one step a tick, each in the tick that reads the
+// acknowledgement of the one before: on a line that answers 2 ms after each
+// frame, with the ticks that arrivals bring, 26 steps take 26 x 2 ms.
+TEST(TickPeriod, AnUploadStepsOnEachAcknowledgement) {
+  ClockedRig r(Mix{"Paced", 0});
+  r.unitAnswers = true;
+  r.Online();
+  r.p.w.Window.Enabled = false;
+  r.p.link.UploadStep = 1;  // as the load leaves it
+  r.AfterEvent();
+  r.nextTickMs = r.nowMs;  // the at-once tick the load asked for
+  const double start = r.nowMs;
+  r.RunUntil([&] { return r.p.link.UploadStep == 0; }, 1000);
+  ASSERT_EQ(r.sendMs.size(), 26u);
+  EXPECT_NEAR(r.nowMs - start, 26 * 1.0, 0.5);
+  EXPECT_TRUE(r.p.w.Window.Enabled);
 }
 
 }  // namespace

@@ -241,35 +241,47 @@ TEST(Tick, UnitFrameArrivingWhileACommandIsInFlightAcknowledgesIt) {
   EXPECT_EQ(r.port.Writes.size(), 1u);                 // and the unit gets no reply
 }
 
-// A frame from the unit, in pieces that arrive before consecutive ticks.
+// Bytes from the unit, in pieces that arrive before consecutive ticks: a
+// whole valid frame is read and answered in the tick that sees its fourth
+// byte; bytes that form no frame once the receive count has stood still for
+// two ticks, on the third tick after their last byte.
 struct ArrivalCase {
   const char* name;
   std::vector<Bytes> pieces;
+  int readAtTick;
+  std::uint8_t reply;
 };
 void PrintTo(const ArrivalCase& c, std::ostream* os) { *os << c.name; }
 
 class UnitFrameArrival : public ::testing::TestWithParam<ArrivalCase> {};
 
-TEST_P(UnitFrameArrival, IsReadOnTheThirdTickAfterItsLastByte) {
+TEST_P(UnitFrameArrival, IsReadAsSoonAsItIsWholeElseAfterTwoQuietTicks) {
+  const ArrivalCase& c = GetParam();
   PanelRig r;
   r.port.ClearRecords();
   const std::string before = r.p.w.MusicTrebleDisplay.Caption;
-  for (const Bytes& piece : GetParam().pieces) {
-    r.port.Receive(piece);
+  for (std::size_t i = 0; r.ticks < c.readAtTick - 1; ++i) {
+    if (i < c.pieces.size()) r.port.Receive(c.pieces[i]);
     r.Tick();
   }
-  r.Tick();
   EXPECT_TRUE(r.port.Writes.empty());
   EXPECT_EQ(r.p.w.MusicTrebleDisplay.Caption, before);
+  if (static_cast<std::size_t>(r.ticks) < c.pieces.size()) r.port.Receive(c.pieces[r.ticks]);
   r.Tick();
-  EXPECT_EQ(r.port.Writes, (std::vector<Bytes>{{kReplyAccept}}));
-  EXPECT_EQ(r.p.w.MusicTrebleDisplay.Caption, LabelText(16, 15));
+  EXPECT_EQ(r.port.Writes, (std::vector<Bytes>{{c.reply}}));
+  EXPECT_EQ(r.p.w.MusicTrebleDisplay.Caption, c.reply == kReplyAccept ? LabelText(16, 15) : before);
+  EXPECT_TRUE(r.port.Rx.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pieces, UnitFrameArrival,
-                         ::testing::Values(ArrivalCase{"Whole", {FrameOf(16, 15)}},
-                                           ArrivalCase{"Split", {{0xAA, 0x0F}, {0x0F, 0x37}}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, UnitFrameArrival,
+    ::testing::Values(ArrivalCase{"Whole", {FrameOf(16, 15)}, 1, kReplyAccept},
+                      ArrivalCase{"Split", {{0xAA, 0x0F}, {0x0F, 0x37}}, 2, kReplyAccept},
+                      ArrivalCase{
+                          "SplitThreeWays", {{0xAA}, {0x0F, 0x0F}, {0x37}}, 3, kReplyAccept},
+                      ArrivalCase{"WrongSum", {{0xAA, 0x0F, 0x0F, 0x38}}, 3, kReplyReject},
+                      ArrivalCase{"Short", {{0xAA, 0x0F}, {0x0F}}, 4, kReplyReject}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The watchdog, started when the panel went online (tick 0).
 struct WatchdogCase {
@@ -306,7 +318,7 @@ TEST_P(Watchdog, RunsOut500TicksAfterTheLastTickWithBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Bytes, Watchdog,
                          ::testing::Values(WatchdogCase{"Silent", 0, 500},
-                                           WatchdogCase{"BytesRestartIt", 201, 703},
+                                           WatchdogCase{"BytesRestartIt", 201, 701},
                                            WatchdogCase{"BytesInTheLastTickComeTooLate", 500, 500}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -5,6 +5,7 @@
 // and the same seed gives the same bytes every time.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -58,6 +59,9 @@ class SimPort : public SerialPort {
     if (bytes.size() == 1) ++Replies;
     if (bytes.size() == 4) ++Frames;
     unit_.Feed(bytes, now_);
+  }
+  std::vector<std::uint8_t> Peek(std::size_t max) override {
+    return {rx_.begin(), rx_.begin() + static_cast<long>(std::min(max, rx_.size()))};
   }
   void ClearInput() override { rx_.clear(); }
   // Written bytes are with the unit already.

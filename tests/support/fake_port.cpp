@@ -1,5 +1,7 @@
 #include "support/fake_port.h"
 
+#include <algorithm>
+
 namespace orvane::testing {
 
 OpenResult FakePort::Open(int comPort) {
@@ -36,6 +38,11 @@ std::vector<std::uint8_t> FakePort::Input() {
   out.assign(Rx.begin(), Rx.begin() + static_cast<long>(n));
   Rx.erase(Rx.begin(), Rx.begin() + static_cast<long>(n));
   return out;
+}
+
+std::vector<std::uint8_t> FakePort::Peek(std::size_t max) {
+  if (!open_) return {};
+  return {Rx.begin(), Rx.begin() + static_cast<long>(std::min(max, Rx.size()))};
 }
 
 void FakePort::Output(std::span<const std::uint8_t> bytes) {
@@ -79,6 +86,7 @@ void FakePort::Receive(std::vector<std::uint8_t> bytes) {
   if (!open_) return;
   std::deque<std::uint8_t>& to = stalled_ ? held_ : Rx;
   to.insert(to.end(), bytes.begin(), bytes.end());
+  if (!stalled_ && arrival_) arrival_();
 }
 
 void FakePort::Fail() {

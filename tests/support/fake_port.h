@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ class FakePort : public SerialPort {
   void Close() override;
   int InBufferCount() override;
   std::vector<std::uint8_t> Input() override;
+  std::vector<std::uint8_t> Peek(std::size_t max) override;
   void Output(std::span<const std::uint8_t> bytes) override;
   void ClearInput() override;
   void ClearOutput() override;
@@ -33,8 +35,11 @@ class FakePort : public SerialPort {
   void BeginScan() override { Log.push_back("begin-scan"); }
   void EndScan() override { Log.push_back("end-scan"); }
 
-  // The unit sends bytes: they wait in the receive buffer.
+  // The unit sends bytes: they wait in the receive buffer, and the arrival
+  // hook (a running RunTimer's) is told, as a real port's event loop tells it.
   void Receive(std::vector<std::uint8_t> bytes);
+  void SetArrivalHook(std::function<void()> hook) override { arrival_ = std::move(hook); }
+  bool HasArrivalHook() const { return static_cast<bool>(arrival_); }
   // The line fails in use: the port closes and reports once.
   void Fail();
   // A write fails as on a pulled adapter: the next `okFirst` writes go out,
@@ -80,6 +85,7 @@ class FakePort : public SerialPort {
   bool stalled_ = false;
   std::vector<std::vector<std::uint8_t>> queued_;  // writes held by the stalled line
   std::deque<std::uint8_t> held_;                  // the unit's bytes held by it
+  std::function<void()> arrival_;
 };
 
 }  // namespace orvane::testing

@@ -50,11 +50,11 @@ struct PanelRig {
     }
   }
 
-  // The unit reports its effect preset; the frame reader takes it on the
-  // third tick and the panel is online. The records start afresh.
+  // The unit reports its effect preset; the frame reader takes it in the
+  // tick that sees it, and the panel is online. The records start afresh.
   void GoOnline() {
     port.Receive(FrameOf(38, 0));
-    Tick(3);
+    Tick();
     port.ClearRecords();
     prompts.Messages.clear();
     ticks = 0;
@@ -75,7 +75,7 @@ struct PanelRig {
   // A report of the unit's own, read while no command is in flight.
   void Report(int param, int value) {
     port.Receive(FrameOf(static_cast<std::uint8_t>(param), static_cast<std::uint8_t>(value)));
-    Tick(3);
+    Tick();
   }
 
   // n ticks with no command in flight and the unit alive: every 100 ticks it

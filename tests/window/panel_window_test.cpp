@@ -378,22 +378,19 @@ TEST_F(PanelWindowTest, RunTimerTicksEveryTenMillisecondsPrecisely) {
   EXPECT_FALSE(window->RunTimer().isActive()) << "main() starts it once the window shows";
 }
 
-// An idle panel ticks every 50 ms; bytes at the port bring the 10 ms back at
-// once, and a command started by a menu click the short ticks that wait for
-// its reply, then the 10 ms.
+// An idle panel ticks every 50 ms; bytes at the port that form no frame bring
+// the 10 ms back at once, and so does a command started by a menu click.
 TEST_F(PanelWindowTest, RunTimerSlowsWhileTheTickIsIdleOnly) {
   window->Tick();
   EXPECT_EQ(window->RunTimer().interval(), 50);
-  port.Receive({0xAA, 0x01, 0x46, 0x0E});
+  port.Receive({0xAA, 0x01, 0x46});
   window->Tick();
   EXPECT_EQ(window->RunTimer().interval(), 10);
   window->Tick();
   window->Tick();
-  EXPECT_EQ(window->RunTimer().interval(), 50) << "the frame has been read";
+  EXPECT_EQ(window->RunTimer().interval(), 50) << "the bytes have been read";
   window->ActionOf(panel.w.MenuConnect)->trigger();
-  EXPECT_EQ(window->RunTimer().interval(), 2) << "the connect frame went out";
-  for (int i = 0; i < kShortTicksAfterSend; ++i) window->Tick();
-  EXPECT_EQ(window->RunTimer().interval(), 10);
+  EXPECT_EQ(window->RunTimer().interval(), 10) << "the connect frame went out";
 }
 
 // A load online arms an upload: its first step goes out at the next tick,
@@ -427,8 +424,10 @@ class UploadDrawingTest : public PanelWindowTest {
 
 TEST_F(UploadDrawingTest, FirstStepGoesOutAtOnceAndTheWindowIsDrawnWhenTheUploadIsOver) {
   LoadOnline();
-  EXPECT_EQ(window->RunTimer().interval(), kShortTickMs) << "the first step's tick comes at once";
-  port.Receive({kReplyAccept});  // for a command the load's own handlers started, if any
+  // At once, or at the tick that takes the acknowledgement of a command the
+  // load's own handlers started.
+  EXPECT_EQ(window->RunTimer().interval(), panel.link.CommandInFlight() ? kTickMs : kAtOnceTickMs);
+  port.Receive({kReplyAccept});
   window->Tick();
   ASSERT_FALSE(port.Frames().empty());
   EXPECT_EQ(port.Frames().back(), testing::FrameOf(20, 2)) << "step 1 went out";
