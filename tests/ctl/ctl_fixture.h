@@ -23,6 +23,7 @@
 
 #include "pty_transport.h"
 #include "serial/qt_serial_port.h"
+#include "support/raw_pty.h"
 #include "support/temp_folder.h"
 #include "support/upload_example.h"
 #include "unit_sim.h"
@@ -133,7 +134,7 @@ class CtlPtyTest : public ::testing::Test {
   void Pump(int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
-      if (!line_->IsOpen() || !line_->RunOnce(2)) {
+      if (!line_ || !line_->IsOpen() || !line_->RunOnce(2)) {
         std::this_thread::sleep_until(end);
         return;
       }

@@ -241,3 +241,38 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace orvane::ctl_test
+
+namespace orvane::ctl_test {
+namespace {
+
+// A unit that acknowledges the connect command and never reports its preset
+// (the test plays it on a bare line): orvane-ctl gives up 6 s after the
+// acknowledgement, in wall time, and says so.
+TEST_F(CtlPtyTest, AConnectAcknowledgedButNeverReportedGivesUpAfterSixSeconds) {
+  line_.reset();
+  testing::RawPty unitSide;
+  ASSERT_TRUE(unitSide.Open(1));
+  const auto start = std::chrono::steady_clock::now();
+  std::size_t frames = 0;
+  std::vector<std::uint8_t> got;
+  const CtlRun run = Ctl(
+      {"--port", "1", "mute"},
+      [&](pid_t, const CtlRun&) {
+        const std::vector<std::uint8_t> more = unitSide.Read();
+        got.insert(got.end(), more.begin(), more.end());
+        for (; (frames + 1) * 4 <= got.size(); ++frames) {
+          unitSide.Write(std::vector<std::uint8_t>{0xAA});
+        }
+      },
+      10000);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(run.status, 3) << run.err;
+  EXPECT_NE(run.err.find("did not report its preset within 6 seconds"), std::string::npos)
+      << run.err;
+  EXPECT_LT(seconds, 7.0);
+  EXPECT_GE(frames, 2u) << "the connect command, then the sign-off";
+}
+
+}  // namespace
+}  // namespace orvane::ctl_test
