@@ -160,15 +160,25 @@ class ConnectionGuard::Watch : public QObject {
     since = now;
   }
 
-  // Answers `status` and closes; the HTTP server's parser never sees these bytes.
+  // Answers `status` and closes; the HTTP server's parser never sees these bytes. The
+  // answer goes out first and the connection is shut for writing, while what the client
+  // still sends is read and dropped until it closes or lingerMs pass: a connection closed with
+  // unread bytes would be reset, and the client might lose the answer.
   void Refuse(int status) {
     qCDebug(lcLink).noquote() << "remote: refused a connection from"
                               << socket_->peerAddress().toString() << "with" << status;
     QObject::disconnect(socket_, &QIODevice::readyRead, nullptr, nullptr);
     if (socket_->isTransactionStarted()) socket_->commitTransaction();
     socket_->skip(socket_->bytesAvailable());
+    connect(socket_, &QIODevice::readyRead, this,
+            [this] { socket_->skip(socket_->bytesAvailable()); });
+    connect(socket_, &QIODevice::bytesWritten, this, [this] {
+      if (socket_->bytesToWrite() == 0)
+        ::shutdown(static_cast<int>(socket_->socketDescriptor()), SHUT_WR);
+    });
     socket_->write(Refusal(status));
-    Close();
+    state = State::Closing;
+    since = guard_->Now();
   }
 
   void Close() {
