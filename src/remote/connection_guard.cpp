@@ -44,6 +44,9 @@ QByteArray Refusal(int status) {
          QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
+// What a refused connection may still send, read and dropped, before it is cut off.
+constexpr qint64 kLingerBytes = 256 * 1024;
+
 // Connections over a cap are answered on the bare descriptor and closed: no socket object,
 // no buffer, nothing read.
 void RefuseDescriptor(qintptr descriptor, int status) {
@@ -170,8 +173,11 @@ class ConnectionGuard::Watch : public QObject {
     QObject::disconnect(socket_, &QIODevice::readyRead, nullptr, nullptr);
     if (socket_->isTransactionStarted()) socket_->commitTransaction();
     socket_->skip(socket_->bytesAvailable());
-    connect(socket_, &QIODevice::readyRead, this,
-            [this] { socket_->skip(socket_->bytesAvailable()); });
+    connect(socket_, &QIODevice::readyRead, this, [this] {
+      dropped += socket_->skip(socket_->bytesAvailable());
+      // A client that keeps sending is not waited for: it has had its answer's worth.
+      if (dropped > kLingerBytes) Abort();
+    });
     connect(socket_, &QIODevice::bytesWritten, this, [this] {
       if (socket_->bytesToWrite() == 0)
         ::shutdown(static_cast<int>(socket_->socketDescriptor()), SHUT_WR);
@@ -215,6 +221,7 @@ class ConnectionGuard::Watch : public QObject {
   HeadScanner scanner;
   State state = State::Head;
   bool closeAfter = false;
+  qint64 dropped = 0;  // bytes read and dropped after a refusal
   bool counted = false;
   qint64 since = 0;     // the state's start, or the head's first byte
   qint64 lastByte = 0;  // the last arrival of bytes, or the last answer

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace orvane::testing {
 
@@ -28,6 +29,15 @@ class LoopbackClient {
   LoopbackClient(LoopbackClient&& o) noexcept
       : spin_(std::move(o.spin_)), fd_(o.fd_), closedByPeer_(o.closedByPeer_) {
     o.fd_ = -1;
+  }
+  LoopbackClient& operator=(LoopbackClient&& o) noexcept {
+    if (this != &o) {
+      Close();
+      spin_ = std::move(o.spin_);
+      fd_ = std::exchange(o.fd_, -1);
+      closedByPeer_ = o.closedByPeer_;
+    }
+    return *this;
   }
   ~LoopbackClient() { Close(); }
 
@@ -108,6 +118,7 @@ class LoopbackClient {
         closedByPeer_ = true;
         break;
       }
+      if (ms <= 0) break;  // what has come, without waiting
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           end - std::chrono::steady_clock::now());
       pollfd p{fd_, POLLIN, 0};
