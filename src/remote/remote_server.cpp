@@ -45,6 +45,9 @@ QByteArray ReadResource(const char* path) {
 
 QString Peer(const QHostAddress& address, quint16 port) { return HostForUrl(address, port); }
 
+// Unread output below this is a page that reads, only a message or two behind.
+constexpr qint64 kPromptBytes = 16 * 1024;
+
 // The text of each refusal of a request that reached the server.
 QByteArray RefusalText(int status) {
   switch (status) {
@@ -318,9 +321,24 @@ void RemoteServer::Send(Page& page, const QJsonObject& message) {
   if (page.unread || page.socket->state() != QAbstractSocket::ConnectedState) return;
   page.socket->sendTextMessage(
       QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
-  if (page.socket->bytesToWrite() <= limits_.maxQueuedBytes) return;
-  // A page that does not read what it is sent: closed once it is no longer in a loop over
-  // the pages (the close drops it from them).
+  const qint64 queued = page.socket->bytesToWrite();
+  // A page that reads promptly has next to nothing waiting; the others are counted together.
+  if (queued < kPromptBytes) return;
+  if (queued > limits_.maxQueuedBytes) return CloseUnread(page);
+  qint64 total = 0;
+  Page* most = &page;
+  for (const auto& p : pages_) {
+    if (p->unread) continue;
+    const qint64 q = p->socket->bytesToWrite();
+    total += q;
+    if (q > most->socket->bytesToWrite()) most = p.get();
+  }
+  if (total > limits_.maxQueuedTotalBytes) CloseUnread(*most);
+}
+
+// A page that does not read what it is sent: closed once it is no longer in a loop over the
+// pages (the close drops it from them).
+void RemoteServer::CloseUnread(Page& page) {
   page.unread = true;
   qCDebug(lcLink).noquote() << "remote: page at" << page.peer << "closed: it reads nothing";
   QMetaObject::invokeMethod(page.socket.get(), &QWebSocket::abort, Qt::QueuedConnection);

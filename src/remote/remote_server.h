@@ -18,7 +18,8 @@
 // All the pages together are held to the pace of one person (kRequestsPerSecond): past it a
 // request is refused whichever socket it came on, so the line carries no more however many
 // sockets send. A page that does not read what it is sent is closed once
-// ConnectionLimits::maxQueuedBytes wait for it.
+// ConnectionLimits::maxQueuedBytes wait for it, or, once all the pages' unread messages pass
+// maxQueuedTotalBytes, the page with the most of them.
 //
 // The connections themselves (limits of a request's size and time, caps on connections, the
 // descriptors kept free for the host) are the guard's: connection_guard.h.
@@ -94,6 +95,7 @@ class RemoteServer : public QObject {
   void OnMessage(Page& page, const QByteArray& text);
   void Refuse(Page& page, const PageControl* control, const QString& reason);
   void Send(Page& page, const QJsonObject& message);
+  void CloseUnread(Page& page);
   void Drop(Page* page);
   bool HostAllowed(QByteArrayView host) const;
 

@@ -282,5 +282,37 @@ TEST_F(GuardTest, APageThatReadsNothingIsClosed) {
   EXPECT_FALSE(reading.ClosedByPeer(10));
 }
 
+// Many pages that read nothing, each far below its own cap: together they are held to one
+// budget, and the one with the most unread goes first.
+TEST_F(GuardTest, PagesThatReadNothingShareOneBudget) {
+  ConnectionLimits limits;
+  limits.maxQueuedBytes = qint64{1} << 40;
+  limits.maxQueuedTotalBytes = 128 * 1024;
+  Start(limits);
+  const std::string session = Pair();
+  std::vector<LoopbackClient> deaf;
+  for (int i = 0; i < 4; ++i) {
+    deaf.push_back(Client(2 + i, 4096));
+    deaf.back().Send(UpgradeRequest("/socket", host_, session));
+    ASSERT_EQ(StatusOf(deaf.back().Head()), 101);
+  }
+  LoopbackClient reading = Client();
+  reading.Send(UpgradeRequest("/socket", host_, session));
+  ASSERT_EQ(StatusOf(reading.Head()), 101);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_->PageCount() == 5; }, 3000));
+  for (int i = 0; i < 400000 && server_->PageCount() > 1; ++i) {
+    rig_.port.Receive(testing::FrameOf(2, static_cast<std::uint8_t>(i % 250)));
+    rig_.Tick(3);
+    server_->Sync();
+    if (i % 64 == 0) {
+      QCoreApplication::processEvents();
+      reading.Read(0);
+    }
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_->PageCount() == 1; }, 3000));
+  for (LoopbackClient& d : deaf) EXPECT_TRUE(d.ClosedByPeer());
+  EXPECT_FALSE(reading.ClosedByPeer(10));
+}
+
 }  // namespace
 }  // namespace orvane::remote
