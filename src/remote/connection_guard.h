@@ -47,7 +47,7 @@ struct ConnectionLimits {
   int lingerMs = 2000;                 // a refused connection's time to take its answer
   qint64 maxQueuedBytes = 256 * 1024;  // answers or messages waiting for a client that does not
                                        // read; a page's first messages take a few KiB
-  qint64 maxQueuedTotalBytes = 2 * 1024 * 1024;  // the same for every page together
+  qint64 maxQueuedTotalBytes = 1024 * 1024;  // the same for every page together
   HeadLimits head;
 };
 

@@ -169,14 +169,16 @@ TEST_F(RemoteAttackTest, PagesThatNeverRead) {
       }
       // Whether the server closed it, without reading what it was sent.
       char probe;
-      if (recv(p.Fd(), &probe, 1, MSG_PEEK | MSG_DONTWAIT) == 0) {
+      const ssize_t r = recv(p.Fd(), &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+      if (p.SeenClosed() || r == 0 || (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
         ++closed;
         p.Close();
         continue;
       }
       if ((round + k) % 5 == 0) {
+        // A value of its own, so that every request taken changes the panel for every page.
         sent += p.Offer(testing::TextFrame(R"({"control":"EchoDelay","value":)" +
-                                           std::to_string(round % 250) + "}")) > 0;
+                                           std::to_string((round * 7 + k) % 250) + "}")) > 0;
       }
     }
     ++round;

@@ -82,8 +82,12 @@ class LoopbackClient {
   std::size_t Offer(const std::string& bytes) {
     if (fd_ < 0) return 0;
     const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) closedByPeer_ = true;
     return n > 0 ? static_cast<std::size_t>(n) : 0;
   }
+  // Whether the peer has closed or reset the connection, as far as this end has seen: a reset
+  // shows on the next write even while unread bytes hide it from reads.
+  bool SeenClosed() const { return closedByPeer_; }
   // Writes all of `bytes`, waiting up to ms for the socket to take them.
   bool Send(const std::string& bytes, int ms = 2000) {
     std::size_t done = 0;
