@@ -57,6 +57,19 @@ class GuardTest : public ::testing::Test {
     const std::string token = server_->PairingUrl().section("token=", 1).toStdString();
     return testing::SessionIn(Ask(Request("/?token=" + token, host_)));
   }
+  // The unit's front panel moves a slider again and again, every page told each time, until
+  // `pages` are left (or for long); `reading` reads meanwhile.
+  void MoveUntilPagesAre(int pages, LoopbackClient& reading) {
+    for (int i = 0; i < 400000 && server_->PageCount() > pages; ++i) {
+      rig_.port.Receive(testing::FrameOf(2, static_cast<std::uint8_t>(i % 250)));
+      rig_.Tick(3);
+      server_->Sync();
+      if (i % 64 == 0) {
+        QCoreApplication::processEvents();
+        reading.Read(0);
+      }
+    }
+  }
   bool WaitForConnections(int n) {
     return QTest::qWaitFor([&] { return server_->ConnectionCount() == n; }, 3000);
   }
@@ -267,16 +280,7 @@ TEST_F(GuardTest, APageThatReadsNothingIsClosed) {
   reading.Send(UpgradeRequest("/socket", host_, session));
   ASSERT_EQ(StatusOf(reading.Head()), 101);
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_->PageCount() == 2; }, 3000));
-  // The unit's front panel moves a slider again and again; every page is told each time.
-  for (int i = 0; i < 200000 && server_->PageCount() == 2; ++i) {
-    rig_.port.Receive(testing::FrameOf(2, static_cast<std::uint8_t>(i % 250)));
-    rig_.Tick(3);
-    server_->Sync();
-    if (i % 64 == 0) {
-      QCoreApplication::processEvents();
-      reading.Read(0);
-    }
-  }
+  MoveUntilPagesAre(1, reading);
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_->PageCount() == 1; }, 3000));
   EXPECT_TRUE(deaf.ClosedByPeer());
   EXPECT_FALSE(reading.ClosedByPeer(10));
@@ -300,15 +304,7 @@ TEST_F(GuardTest, PagesThatReadNothingShareOneBudget) {
   reading.Send(UpgradeRequest("/socket", host_, session));
   ASSERT_EQ(StatusOf(reading.Head()), 101);
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_->PageCount() == 5; }, 3000));
-  for (int i = 0; i < 400000 && server_->PageCount() > 1; ++i) {
-    rig_.port.Receive(testing::FrameOf(2, static_cast<std::uint8_t>(i % 250)));
-    rig_.Tick(3);
-    server_->Sync();
-    if (i % 64 == 0) {
-      QCoreApplication::processEvents();
-      reading.Read(0);
-    }
-  }
+  MoveUntilPagesAre(1, reading);
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_->PageCount() == 1; }, 3000));
   for (LoopbackClient& d : deaf) EXPECT_TRUE(d.ClosedByPeer());
   EXPECT_FALSE(reading.ClosedByPeer(10));
