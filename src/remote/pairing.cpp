@@ -1,5 +1,6 @@
 #include "remote/pairing.h"
 
+#include <QCryptographicHash>
 #include <QList>
 #include <QRandomGenerator>
 
@@ -42,18 +43,30 @@ bool OriginMatchesHost(QByteArrayView origin, QByteArrayView host) {
   return origin.toByteArray().toLower() == expected;
 }
 
+namespace {
+QByteArray Digest(QByteArrayView session) {
+  return QCryptographicHash::hash(session, QCryptographicHash::Sha256);
+}
+}  // namespace
+
 QByteArray Sessions::Open() {
+  while (capacity_ > 0 && static_cast<std::size_t>(byDigest_.size()) >= capacity_) {
+    byDigest_.remove(uses_.back());
+    uses_.pop_back();
+  }
   QByteArray s = NewSecret();
-  sessions_.insert(s);
+  const QByteArray digest = Digest(s);
+  uses_.push_front(digest);
+  byDigest_.insert(digest, Entry{s, uses_.begin()});
   return s;
 }
 
-bool Sessions::IsOpen(QByteArrayView session) const {
+bool Sessions::IsOpen(QByteArrayView session) {
   if (session.size() != 2 * kSecretBytes) return false;
-  bool found = false;
-  // Compared with every open session, so the time says nothing about which one matched.
-  for (const QByteArray& s : sessions_) found |= SameSecret(s, session);
-  return found;
+  const auto it = byDigest_.find(Digest(session));
+  if (it == byDigest_.end() || !SameSecret(it->session, session)) return false;
+  uses_.splice(uses_.begin(), uses_, it->use);
+  return true;
 }
 
 }  // namespace orvane::remote

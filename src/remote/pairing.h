@@ -7,8 +7,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
-#include <set>
+#include <list>
 
 namespace orvane::remote {
 
@@ -31,15 +32,28 @@ QByteArray SessionCookieHeader(const QByteArray& session);
 // request was sent to. A page of any other site (or a request without an Origin) is refused.
 bool OriginMatchesHost(QByteArrayView origin, QByteArrayView host);
 
-// The sessions of this run, each made by one opening of the pairing address.
+// At most this many sessions are kept; pairing past it ends the one used least recently.
+inline constexpr std::size_t kMaxSessions = 256;
+
+// The sessions of this run, each made by one opening of the pairing address. A lookup costs
+// the same however many there are: sessions are found by a digest of their value, so the time
+// depends on that digest only, and the value found is then compared in constant time.
 class Sessions {
  public:
+  explicit Sessions(std::size_t capacity = kMaxSessions) : capacity_(capacity) {}
   QByteArray Open();
-  bool IsOpen(QByteArrayView session) const;
-  std::size_t Count() const { return sessions_.size(); }
+  // Whether `session` is open; a session found counts as just used.
+  bool IsOpen(QByteArrayView session);
+  std::size_t Count() const { return static_cast<std::size_t>(byDigest_.size()); }
 
  private:
-  std::set<QByteArray> sessions_;
+  struct Entry {
+    QByteArray session;
+    std::list<QByteArray>::iterator use;  // its place in uses_
+  };
+  std::size_t capacity_;
+  QHash<QByteArray, Entry> byDigest_;
+  std::list<QByteArray> uses_;  // digests, the one used most recently first
 };
 
 }  // namespace orvane::remote

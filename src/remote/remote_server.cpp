@@ -12,6 +12,7 @@
 #include <QWebSocket>
 #include <cstdio>
 
+#include "remote/request_checks.h"
 #include "session/link_log.h"
 
 // The page, its script and its style, compiled in (page/remote.qrc).
@@ -44,6 +45,29 @@ QByteArray ReadResource(const char* path) {
 
 QString Peer(const QHostAddress& address, quint16 port) { return HostForUrl(address, port); }
 
+// Unread output below this is a page that reads, only a message or two behind.
+constexpr qint64 kPromptBytes = 16 * 1024;
+
+// The text of each refusal of a request that reached the server.
+QByteArray RefusalText(int status) {
+  switch (status) {
+    case 401:
+      return kRefusedText;
+    case 403:
+      return "403 Forbidden: not the page's own origin\n";
+    case 404:
+      return "404 Not Found\n";
+    case 405:
+      return "405 Method Not Allowed\n";
+    case 421:
+      return "421 Misdirected Request\n";
+    case 426:
+      return "426 Upgrade Required: the page's socket opens with a WebSocket upgrade\n";
+    default:
+      return QByteArray::number(status) + '\n';
+  }
+}
+
 }  // namespace
 
 // Hands the requests of Qt's HTTP server to the remote, which decides on each.
@@ -71,6 +95,7 @@ struct RemoteServer::Page {
   std::unique_ptr<QWebSocket> socket;
   RateLimit limit{kRequestsPerSecond, kRequestBurst};
   QString peer;
+  bool unread = false;  // its messages were left unread: it is being closed
 };
 
 RemoteServer::RemoteServer(Panel& panel, std::function<void()> afterEvent, QObject* parent)
@@ -81,6 +106,7 @@ RemoteServer::RemoteServer(Panel& panel, std::function<void()> afterEvent, QObje
       token_(NewSecret()) {
   InitRemoteResources();
   clock_.start();
+  nowMs_ = [this] { return clock_.elapsed(); };
   connect(front_.get(), &QAbstractHttpServer::newWebSocketConnection, this,
           [this] { TakeSockets(); });
 }
@@ -93,13 +119,14 @@ RemoteServer::~RemoteServer() {
 }
 
 bool RemoteServer::Listen(const ListenAddress& at, QString& error) {
-  auto tcp = std::make_unique<QTcpServer>();
-  if (!tcp->listen(at.address, at.port)) {
+  auto tcp = std::make_unique<ConnectionGuard>(limits_);
+  if (!tcp->Start(at.address, at.port)) {
     error = QStringLiteral("cannot listen on %1: %2")
                 .arg(HostForUrl(at.address, at.port), tcp->errorString());
     return false;
   }
   port_ = tcp->serverPort();
+  guard_ = tcp.get();
   front_->bind(tcp.release());
 
   // The address the pairing URL names, and every Host a browser may reach us by.
@@ -132,99 +159,87 @@ QString RemoteServer::PairingUrl() const {
   return QStringLiteral("http://%1/?token=%2").arg(urlHost_, QString::fromLatin1(token_));
 }
 
-bool RemoteServer::HostAllowed(const QByteArray& host) const {
-  return hosts_.count(host.trimmed().toLower()) != 0;
+bool RemoteServer::HostAllowed(QByteArrayView host) const {
+  return hosts_.count(host.trimmed().toByteArray().toLower()) != 0;
 }
 
-bool RemoteServer::HasSession(const QHttpServerRequest& request) const {
-  return sessions_.IsOpen(CookieValue(request.value("cookie"), kSessionCookie));
-}
-
-// Every answer is one of a few fixed forms; the page itself comes only with a session. The
-// token in the address is good for any number of browsers during this run: each opening
-// gives that browser a session of its own and sends it on to "/" without the token.
+// Every answer is one of a few fixed forms (request_checks.h decides which); the page itself
+// comes only with a session. The token in the address is good for any number of browsers
+// during this run: each opening gives that browser a session of its own and sends it on to "/"
+// without the token.
 bool RemoteServer::HandleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-  const QByteArray host = request.value("host").trimmed().toLower();
-  const QString path = request.url().path();
+  const RequestFacts facts =
+      FactsOf(request.method() == QHttpServerRequest::Method::Get, request.url(),
+              [&request](QByteArrayView name) { return request.value(name.toByteArray()); });
+  const AccessRules rules{[this](QByteArrayView host) { return HostAllowed(host); }, token_,
+                          [this](QByteArrayView session) { return sessions_.IsOpen(session); }};
+  const Decision decision = Decide(facts, rules);
   const QString from = Peer(request.remoteAddress(), socket->peerPort());
-  auto answer = [&](Status status, const QByteArray& body = kRefusedText) {
+  if (decision.why != nullptr) {
+    qCDebug(lcLink).noquote() << (facts.upgrade ? "remote: refused a socket from"
+                                                : "remote: refused a request from")
+                              << from << QStringLiteral("(%1)").arg(QLatin1String(decision.why));
+  }
+  auto answer = [&](Status status, const QByteArray& body) {
     Front::makeResponder(request, socket)
         .write(body, {{"Content-Type", "text/plain; charset=utf-8"}, {"Cache-Control", "no-store"}},
                status);
   };
 
-  const bool upgrade =
-      request.value("upgrade").compare(QByteArrayLiteral("websocket"), Qt::CaseInsensitive) == 0;
-  if (upgrade) {
-    // A refused upgrade is answered here; Qt's server then closes the connection.
-    answered_ = true;
-    if (!HostAllowed(host)) {
-      answer(Status::MisdirectedRequest, "421 Misdirected Request\n");
-    } else if (path != QLatin1String("/socket")) {
-      answer(Status::NotFound, "404 Not Found\n");
-    } else if (!HasSession(request)) {
-      qCDebug(lcLink).noquote() << "remote: refused a socket from" << from << "(not paired)";
-      answer(Status::Unauthorized);
-    } else if (!OriginMatchesHost(request.value("origin"), host)) {
-      qCDebug(lcLink).noquote() << "remote: refused a socket from" << from << "(foreign origin)";
-      answer(Status::Forbidden, "403 Forbidden: not the page's own origin\n");
-    } else {
-      answered_ = false;
+  if (facts.upgrade) {
+    if (decision.kind == Decision::Kind::Upgrade) {
+      guard_->BecomesPage(socket);
       return true;
     }
+    // A refused upgrade is answered here; Qt's server then closes the connection.
+    answered_ = true;
+    answer(static_cast<Status>(decision.status), RefusalText(decision.status));
     return false;
   }
 
-  if (!HostAllowed(host)) {
-    answer(Status::MisdirectedRequest, "421 Misdirected Request\n");
-    return true;
-  }
-  if (request.method() != QHttpServerRequest::Method::Get) {
-    answer(Status::MethodNotAllowed, "405 Method Not Allowed\n");
-    return true;
-  }
-  const QUrlQuery query(request.url());
-  if (path == QLatin1String("/") && query.hasQueryItem(QStringLiteral("token"))) {
-    const QByteArray given = query.queryItemValue(QStringLiteral("token")).toLatin1();
-    if (!SameSecret(given, token_)) {
-      qCDebug(lcLink).noquote() << "remote: refused a pairing from" << from << "(wrong token)";
-      answer(Status::Unauthorized);
-      return true;
+  switch (decision.kind) {
+    case Decision::Kind::Pair: {
+      const QByteArray session = sessions_.Open();
+      qCDebug(lcLink).noquote() << "remote: paired a browser at" << from;
+      Front::makeResponder(request, socket)
+          .write(QByteArray("See /\n"),
+                 {{"Location", "/"},
+                  {"Set-Cookie", SessionCookieHeader(session)},
+                  {"Cache-Control", "no-store"},
+                  {"Referrer-Policy", "no-referrer"},
+                  {"Content-Type", "text/plain; charset=utf-8"}},
+                 Status::SeeOther);
+      break;
     }
-    const QByteArray session = sessions_.Open();
-    qCDebug(lcLink).noquote() << "remote: paired a browser at" << from;
-    Front::makeResponder(request, socket)
-        .write(QByteArray("See /\n"),
-               {{"Location", "/"},
-                {"Set-Cookie", SessionCookieHeader(session)},
-                {"Cache-Control", "no-store"},
-                {"Referrer-Policy", "no-referrer"},
-                {"Content-Type", "text/plain; charset=utf-8"}},
-               Status::SeeOther);
-    return true;
+    case Decision::Kind::Serve: {
+      const Asset* asset = nullptr;
+      for (const Asset& a : kAssets) {
+        if (facts.path == QLatin1String(a.path)) asset = &a;
+      }
+      if (asset == nullptr) {
+        answer(Status::NotFound, RefusalText(404));
+        break;
+      }
+      // Everything the page uses comes from here; its socket only to this address.
+      const QByteArray policy =
+          "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
+          "connect-src 'self' ws://" +
+          facts.host + "; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+      Front::makeResponder(request, socket)
+          .write(ReadResource(asset->resource),
+                 {{"Content-Type", asset->type},
+                  {"Cache-Control", "no-store"},
+                  {"Content-Security-Policy", policy},
+                  {"X-Content-Type-Options", "nosniff"},
+                  {"Referrer-Policy", "no-referrer"}},
+                 Status::Ok);
+      break;
+    }
+    default:
+      answer(static_cast<Status>(decision.status), RefusalText(decision.status));
+      break;
   }
-  if (!HasSession(request)) {
-    answer(Status::Unauthorized);
-    return true;
-  }
-  for (const Asset& a : kAssets) {
-    if (path != QLatin1String(a.path)) continue;
-    // Everything the page uses comes from here; its socket only to this address.
-    const QByteArray policy =
-        "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
-        "connect-src 'self' ws://" +
-        host + "; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
-    Front::makeResponder(request, socket)
-        .write(ReadResource(a.resource),
-               {{"Content-Type", a.type},
-                {"Cache-Control", "no-store"},
-                {"Content-Security-Policy", policy},
-                {"X-Content-Type-Options", "nosniff"},
-                {"Referrer-Policy", "no-referrer"}},
-               Status::Ok);
-    return true;
-  }
-  answer(Status::NotFound, "404 Not Found\n");
+  guard_->Answered(socket);
   return true;
 }
 
@@ -259,7 +274,8 @@ void RemoteServer::TakeSockets() {
 }
 
 void RemoteServer::OnMessage(Page& page, const QByteArray& text) {
-  switch (page.limit.Take(clock_.elapsed())) {
+  const qint64 now = nowMs_();
+  switch (page.limit.Take(now)) {
     case RateLimit::Verdict::Accept:
       break;
     case RateLimit::Verdict::Refuse:
@@ -281,6 +297,11 @@ void RemoteServer::OnMessage(Page& page, const QByteArray& text) {
     Refuse(page, request.control, QStringLiteral("the panel shows a message"));
     return;
   }
+  // The pace of one person, for every page together; it never closes a socket.
+  if (all_.Take(now) != RateLimit::Verdict::Accept) {
+    Refuse(page, request.control, QStringLiteral("too many messages"));
+    return;
+  }
   if (!ApplyRequest(panel_, request, reason)) {
     Refuse(page, request.control, reason);
     return;
@@ -297,9 +318,30 @@ void RemoteServer::Refuse(Page& page, const PageControl* control, const QString&
 }
 
 void RemoteServer::Send(Page& page, const QJsonObject& message) {
-  if (page.socket->state() != QAbstractSocket::ConnectedState) return;
+  if (page.unread || page.socket->state() != QAbstractSocket::ConnectedState) return;
   page.socket->sendTextMessage(
       QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+  const qint64 queued = page.socket->bytesToWrite();
+  // A page that reads promptly has next to nothing waiting; the others are counted together.
+  if (queued < kPromptBytes) return;
+  if (queued > limits_.maxQueuedBytes) return CloseUnread(page);
+  qint64 total = 0;
+  Page* most = &page;
+  for (const auto& p : pages_) {
+    if (p->unread) continue;
+    const qint64 q = p->socket->bytesToWrite();
+    total += q;
+    if (q > most->socket->bytesToWrite()) most = p.get();
+  }
+  if (total > limits_.maxQueuedTotalBytes) CloseUnread(*most);
+}
+
+// A page that does not read what it is sent: closed once it is no longer in a loop over the
+// pages (the close drops it from them).
+void RemoteServer::CloseUnread(Page& page) {
+  page.unread = true;
+  qCDebug(lcLink).noquote() << "remote: page at" << page.peer << "closed: it reads nothing";
+  QMetaObject::invokeMethod(page.socket.get(), &QWebSocket::abort, Qt::QueuedConnection);
 }
 
 void RemoteServer::Drop(Page* page) {

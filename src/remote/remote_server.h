@@ -15,6 +15,14 @@
 // own address (403), and that the Host is an address this server serves (so a page of a name
 // that resolves here cannot talk to it). Every message is checked (size, pace, form, control,
 // range); a bad one is refused with a reason on its own socket, and a flood closes that socket.
+// All the pages together are held to the pace of one person (kRequestsPerSecond): past it a
+// request is refused whichever socket it came on, so the line carries no more however many
+// sockets send. A page that does not read what it is sent is closed once
+// ConnectionLimits::maxQueuedBytes wait for it, or, once all the pages' unread messages pass
+// maxQueuedTotalBytes, the page with the most of them.
+//
+// The connections themselves (limits of a request's size and time, caps on connections, the
+// descriptors kept free for the host) are the guard's: connection_guard.h.
 #pragma once
 
 #include <QByteArray>
@@ -27,6 +35,7 @@
 #include <vector>
 
 #include "panel/panel.h"
+#include "remote/connection_guard.h"
 #include "remote/listen_address.h"
 #include "remote/page_protocol.h"
 #include "remote/pairing.h"
@@ -38,7 +47,8 @@ class QWebSocket;
 
 namespace orvane::remote {
 
-// A page may send 30 requests a second, 30 at once; twice that for long closes its socket.
+// A page may send 30 requests a second, 30 at once; twice that for long closes its socket. All
+// the pages together are held to the same pace.
 inline constexpr int kRequestsPerSecond = 30;
 inline constexpr int kRequestBurst = 30;
 // Past this the socket itself is closed by Qt (1009), before the message is read.
@@ -52,6 +62,10 @@ class RemoteServer : public QObject {
   RemoteServer(const RemoteServer&) = delete;
   RemoteServer& operator=(const RemoteServer&) = delete;
 
+  // The limits of the connections (connection_guard.h); before Listen.
+  void SetConnectionLimits(const ConnectionLimits& limits) { limits_ = limits; }
+  // The clock of the pace of requests, in ms (a monotonic one unless a test sets its own).
+  void SetClock(std::function<qint64()> nowMs) { nowMs_ = std::move(nowMs); }
   // Starts listening; on failure says why and serves nothing.
   bool Listen(const ListenAddress& at, QString& error);
   // The pairing address, with this run's token: http://ADDRESS:PORT/?token=...
@@ -66,6 +80,9 @@ class RemoteServer : public QObject {
   // Brings every open page in line with the model.
   void Sync();
   int PageCount() const { return static_cast<int>(pages_.size()); }
+  // The connections open now, pages included, and the most the guard takes.
+  int ConnectionCount() const { return guard_ != nullptr ? guard_->Connections() : 0; }
+  int ConnectionCapacity() const { return guard_ != nullptr ? guard_->Capacity() : 0; }
 
  private:
   class Front;
@@ -78,14 +95,18 @@ class RemoteServer : public QObject {
   void OnMessage(Page& page, const QByteArray& text);
   void Refuse(Page& page, const PageControl* control, const QString& reason);
   void Send(Page& page, const QJsonObject& message);
+  void CloseUnread(Page& page);
   void Drop(Page* page);
-  bool HostAllowed(const QByteArray& host) const;
-  bool HasSession(const QHttpServerRequest& request) const;
+  bool HostAllowed(QByteArrayView host) const;
 
   Panel& panel_;
   std::function<void()> afterEvent_;
   std::function<bool()> hostBusy_;
   std::unique_ptr<Front> front_;
+  ConnectionLimits limits_;
+  ConnectionGuard* guard_ = nullptr;  // the listening server, owned by front_
+  std::function<qint64()> nowMs_;
+  RateLimit all_{kRequestsPerSecond, kRequestBurst};  // every page's requests together
   QByteArray token_;
   Sessions sessions_;
   QString urlHost_;

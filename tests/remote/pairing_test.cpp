@@ -103,6 +103,26 @@ TEST(Pairing, SessionsAreOnlyThoseOpened) {
 }
 
 // The pace of one socket, on a made-up clock.
+// Pairing past the cap ends the session used least recently; one in use stays.
+TEST(Pairing, SessionsAreCappedAndTheLeastRecentlyUsedGoes) {
+  Sessions sessions(3);
+  const QByteArray a = sessions.Open(), b = sessions.Open(), c = sessions.Open();
+  EXPECT_TRUE(sessions.IsOpen(a));  // a is now the most recently used
+  const QByteArray d = sessions.Open();
+  EXPECT_EQ(sessions.Count(), 3u);
+  EXPECT_FALSE(sessions.IsOpen(b));
+  for (const QByteArray& s : {a, c, d}) EXPECT_TRUE(sessions.IsOpen(s));
+
+  Sessions many;
+  QByteArray last;
+  for (int i = 0; i < 2000; ++i) last = many.Open();
+  EXPECT_EQ(many.Count(), kMaxSessions);
+  EXPECT_TRUE(many.IsOpen(last));
+  QByteArray almost = last;
+  almost[31] = almost[31] == '0' ? '1' : '0';
+  EXPECT_FALSE(many.IsOpen(almost));
+}
+
 TEST(RateLimit, ABurstThenTheSteadyPace) {
   RateLimit limit(10, 5);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(limit.Take(0), RateLimit::Verdict::Accept) << i;

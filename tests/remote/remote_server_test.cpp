@@ -290,21 +290,55 @@ TEST_F(RemoteServerTest, ABadRequestIsRefusedOnItsOwnSocketOnly) {
   EXPECT_EQ(afterEvents_, 0);
 }
 
-TEST_F(RemoteServerTest, AFloodClosesThatSocketAndNothingElse) {
+// On a clock that stands still: 30 accepted at once, the next 30 refused one by one, and the
+// 61st closes the socket; the other page goes on once the pace allows again.
+TEST_F(RemoteServerTest, AFloodClosesThatSocketAtItsSixtyFirstMessageAndNothingElse) {
+  qint64 now = 0;
+  server_->SetClock([&now] { return now; });
   const auto flood = ConnectPage();
   const auto calm = ConnectPage();
-  for (int i = 0; i < 400 && !flood->closed; ++i) {
-    flood->Send(R"({"control":"EffectLevel","value":10})");
-  }
+  for (int i = 0; i < 100; ++i) flood->Send(R"({"control":"EffectLevel","value":10})");
   ASSERT_TRUE(QTest::qWaitFor([&] { return flood->closed; }, kWaitMs));
   EXPECT_EQ(flood->closeCode, QWebSocketProtocol::CloseCodePolicyViolated);
-  EXPECT_GT(flood->Count("refused"), 0);
+  EXPECT_EQ(flood->Count("refused"), 2 * kRequestBurst - kRequestBurst);
   EXPECT_EQ(flood->Last("refused")["reason"].toString(), "too many messages");
   ASSERT_TRUE(QTest::qWaitFor([&] { return server_->PageCount() == 1; }, kWaitMs));
 
   EXPECT_EQ(calm->socket.state(), QAbstractSocket::ConnectedState);
+  now += 1000;
   calm->Send(R"({"control":"EffectLevel","value":3})");
   ASSERT_TRUE(QTest::qWaitFor([&] { return calm->ValueOf("EffectLevel") == 3; }, kWaitMs));
+  EXPECT_EQ(calm->Count("refused"), 0);
+}
+
+// However many pages send, the line carries what one person's pace allows: on a clock that
+// stands still, 30 requests between two pages, the rest refused, and no socket closed for it.
+TEST_F(RemoteServerTest, AllPagesTogetherAreHeldToThePaceOfOnePerson) {
+  qint64 now = 0;
+  server_->SetClock([&now] { return now; });
+  const auto a = ConnectPage();
+  const auto b = ConnectPage();
+  auto send = [](Client& page, int value) {
+    page.Send(
+        QStringLiteral(R"({"control":"EchoDelay","value":%1})").arg(value).toUtf8().constData());
+  };
+  for (int v = 1; v <= 20; ++v) send(*a, v);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.p.w.EchoDelayDisplay.Caption == "20"; }, kWaitMs));
+  for (int v = 101; v <= 120; ++v) send(*b, v);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return b->Count("refused") == 10; }, kWaitMs));
+  QTest::qWait(50);
+  EXPECT_EQ(a->Count("refused"), 0);
+  EXPECT_EQ(b->Count("refused"), 10);
+  EXPECT_EQ(rig_.p.w.EchoDelayDisplay.Caption, "110") << "the last of the 30 taken";
+  EXPECT_EQ(b->Last("refused")["reason"].toString(), "too many messages");
+  EXPECT_FALSE(a->closed);
+  EXPECT_FALSE(b->closed);
+
+  now += 100;  // three more requests' worth
+  for (int v = 121; v <= 124; ++v) send(*a, v);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return a->Count("refused") == 1; }, kWaitMs));
+  QTest::qWait(50);
+  EXPECT_EQ(rig_.p.w.EchoDelayDisplay.Caption, "123");
 }
 
 TEST_F(RemoteServerTest, LongAndBinaryMessagesAreRefused) {
