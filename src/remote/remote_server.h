@@ -52,16 +52,24 @@ class RemoteServer : public QObject {
   RemoteServer(const RemoteServer&) = delete;
   RemoteServer& operator=(const RemoteServer&) = delete;
 
-  // Starts listening; on failure says why and serves nothing.
+  // Starts listening; on failure says why and serves nothing. Called again, it moves the
+  // listener there at once: a new token (a new pairing address and code), the sessions of the
+  // last one ended, its open pages told so and closed, its address no longer listened on. A
+  // move that fails keeps everything as it was.
   bool Listen(const ListenAddress& at, QString& error);
+  // Where it listens, as asked, and the address the pairing URL names (for "any address", the
+  // first of this computer's own).
+  const ListenAddress& At() const { return at_; }
+  const QHostAddress& ShownAddress() const { return shownAddress_; }
   // The pairing address, with this run's token: http://ADDRESS:PORT/?token=...
   QString PairingUrl() const;
   // The port listened on (the one chosen when 0 was asked for).
   quint16 Port() const { return port_; }
 
   // While `busy` says so (a modal box or dialog of the host is open, so that a person cannot
-  // act on the window either), every request is refused.
-  void SetHostBusy(std::function<bool()> busy) { hostBusy_ = std::move(busy); }
+  // act on the window either), every request is refused and every page tells why. The host
+  // calls Sync() when a box or dialog opens or closes.
+  void SetHostBusy(std::function<HostBusy()> busy) { hostBusy_ = std::move(busy); }
 
   // Brings every open page in line with the model.
   void Sync();
@@ -79,16 +87,23 @@ class RemoteServer : public QObject {
   void Refuse(Page& page, const PageControl* control, const QString& reason);
   void Send(Page& page, const QJsonObject& message);
   void Drop(Page* page);
+  void StopListening();
+  // A new token; every session and open page of the old one ends.
+  void EndSessions(const QString& reason);
+  HostBusy Busy() const;
   bool HostAllowed(const QByteArray& host) const;
   bool HasSession(const QHttpServerRequest& request) const;
 
   Panel& panel_;
   std::function<void()> afterEvent_;
-  std::function<bool()> hostBusy_;
+  std::function<HostBusy()> hostBusy_;
   std::unique_ptr<Front> front_;
   QByteArray token_;
   Sessions sessions_;
   QString urlHost_;
+  ListenAddress at_;
+  QHostAddress shownAddress_;
+  bool listening_ = false;
   std::set<QByteArray> hosts_;  // Host headers this server answers to, lower case
   quint16 port_ = 0;
   QElapsedTimer clock_;
