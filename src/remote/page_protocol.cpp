@@ -424,6 +424,10 @@ PageState TakePageState(const Panel& p, const HostBusy& busy) {
         break;
       case K::Row:
         cs.value = c.row->selected(w);
+        for (const Control* m : members) {
+          const auto& b = static_cast<const Button&>(*m);
+          cs.lit.push_back(b.BackColor != kButtonFace || b.Pic == Picture::PitchPG);
+        }
         break;
       case K::CheckBox:
         cs.value = (w.*(c.row->check)).Value();
@@ -454,6 +458,11 @@ std::optional<QJsonObject> StateMessage(const PageState& now, const PageState* b
       o.insert("min", c.min);
       o.insert("max", c.max);
       o.insert("text", Str(c.text));
+    }
+    if (pc.kind == K::Row) {
+      QJsonArray lit;
+      for (bool l : c.lit) lit.append(l);
+      o.insert("lit", lit);
     }
     if (pc.kind == K::Row || pc.kind == K::Options) {
       QJsonArray enabled;

@@ -39,7 +39,8 @@
 //    "online": true, "waiting": false,
 //    "controls": {"EchoDelay": {"value": 180, "min": 0, "max": 250, "text": "180",
 //                               "enabled": true},
-//                 "RunMode": {"value": 0, "enabled": [true, true, true, true, true]},
+//                 "RunMode": {"value": 0, "lit": [true, false, false, false, false],
+//                             "enabled": [true, true, true, true, true]},
 //                 "Mute": {"value": 0, "enabled": true}, ...}}
 // "panel" is what the panel is doing, the one reason there may be for the page to take no
 // input: "message" (a box of the panel is open; "text" is its text), "dialog" (a dialog is
@@ -128,6 +129,9 @@ struct PageControlState {
   int min = 0, max = 0;       // a slider's or a limit's range on the unit's scale
   std::string text;           // a slider's or a limit's value label
   std::vector<bool> enabled;  // one per button of a row or the options; one for the others
+  // A row's buttons lit on the window, by index: the selected one, and for the music input
+  // both Auto and the input in use where the unit reports so.
+  std::vector<bool> lit;
   bool operator==(const PageControlState&) const = default;
 };
 

@@ -10,6 +10,7 @@
 //        frame of the panel the unit took or refused (what is on the line)
 //        {"event":"report","text":"muted","bytes":"AA 00 0A 4B"}  every report the unit sends
 //        {"event":"control","control":"EchoDelay","value":70}  the window's control, asked for
+//            (a row also with "lit": the indices of its buttons lit)
 //        {"event":"message","text":"..."}  a box of the panel opens (it stays open until
 //                                          "close-box")
 //        {"event":"dialog","title":"..."}  a file dialog opens (the same)
@@ -102,6 +103,10 @@ class HostPrompts : public orvane::QtPrompts {
     Emit("{\"event\":\"dialog\",\"title\":" + Quoted(request.title) + "}");
     return QtPrompts::ShowSave(request);
   }
+  // The unit, in this process too, reads the sign-off off the line before the end.
+  void EndProgram() override {
+    QTimer::singleShot(200, [] { QCoreApplication::exit(0); });
+  }
 };
 
 // A slider's widget position on the unit's scale, and back.
@@ -127,6 +132,20 @@ class Host {
        orvane::sim::UnitSim& unit)
       : panel_(panel), window_(window), beside_(beside), unit_(unit) {}
 
+  // The buttons of a row the window shows lit (red, or the green sign of the key's centre).
+  std::vector<int> Lit(const PageControl& c) const {
+    std::vector<int> lit;
+    const std::span<orvane::Button> buttons = c.row->group(panel_.w);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      QWidget* b = window_.WidgetOf(buttons[i]);
+      const auto* face = qobject_cast<orvane::FaceButton*>(b);
+      if (RedFace(b) || (face && face->Pic() == orvane::Picture::PitchPG)) {
+        lit.push_back(static_cast<int>(i));
+      }
+    }
+    return lit;
+  }
+
   // Where the window's control stands, read off its widgets.
   int Get(const PageControl& c) const {
     orvane::MainWindow& w = panel_.w;
@@ -139,15 +158,8 @@ class Host {
       case PageControlKind::Spin:
         return qobject_cast<QLabel*>(window_.WidgetOf(w.*(row->display)))->text().toInt();
       case PageControlKind::Row: {
-        const std::span<orvane::Button> buttons = row->group(w);
-        for (std::size_t i = 0; i < buttons.size(); ++i) {
-          QWidget* b = window_.WidgetOf(buttons[i]);
-          const auto* face = qobject_cast<orvane::FaceButton*>(b);
-          if (RedFace(b) || (face && face->Pic() == orvane::Picture::PitchPG)) {
-            return static_cast<int>(i);
-          }
-        }
-        return -1;
+        const std::vector<int> lit = Lit(c);
+        return lit.empty() ? -1 : lit.front();
       }
       case PageControlKind::CheckBox:
         return qobject_cast<QCheckBox*>(window_.WidgetOf(w.*(row->check)))->isChecked() ? 1 : 0;
@@ -173,8 +185,8 @@ class Host {
     switch (c.kind) {
       case PageControlKind::Slider: {
         auto* s = qobject_cast<QSlider*>(window_.WidgetOf(w.*(row->slider)));
+        // As a drag does: the move of the thumb is the slider's action (it tracks).
         s->setSliderPosition(WireOfPosition(*row, *s, value));  // the mapping is its own inverse
-        s->triggerAction(QAbstractSlider::SliderMove);
         break;
       }
       case PageControlKind::Spin: {
@@ -288,8 +300,13 @@ class Host {
         later([this, c, value] { Act(*c, value); });
         return;
       }
+      std::string lit;
+      if (c->kind == PageControlKind::Row) {
+        for (int i : Lit(*c)) lit += (lit.empty() ? "" : ",") + std::to_string(i);
+        lit = ",\"lit\":[" + lit + "]";
+      }
       Emit("{\"event\":\"control\",\"control\":" + Quoted(name) +
-           ",\"value\":" + std::to_string(Get(*c)) + "}");
+           ",\"value\":" + std::to_string(Get(*c)) + lit + "}");
     } else if (verb == "pairing") {
       beside_.MenuCommand()->trigger();
       Emit(std::string("{\"event\":\"pairing\",\"shown\":") +

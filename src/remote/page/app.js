@@ -199,7 +199,7 @@ function rowView(def) {
   view.show = (state) => {
     for (const button of buttons) {
       const i = Number(button.dataset.index);
-      const on = state.value === i;
+      const on = state.lit ? state.lit[i] === true : state.value === i;
       button.classList.toggle('on', on);
       button.setAttribute('aria-pressed', on ? 'true' : 'false');
       button.disabled = state.enabled[i] !== true;
