@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kQuietModules = 4;  // the light margin a QR reader needs around the code
 constexpr int kModulePixels = 6;
+constexpr int kTextWidth = 460;  // the sentences wrap at this width, the address stays whole
 
 // The window's own texts, in the panel's two languages.
 constexpr Caption kTitle{"遥控", "Remote"};
@@ -59,6 +60,7 @@ QLabel* CentredLabel(const char* name) {
   label->setObjectName(QString::fromLatin1(name));
   label->setAlignment(Qt::AlignCenter);
   label->setWordWrap(true);
+  label->setMinimumWidth(kTextWidth);
   return label;
 }
 
@@ -73,6 +75,7 @@ PairingWindow::PairingWindow(std::function<bool()> chinese, QWidget* parent)
   hint_ = CentredLabel("hint");
   code_ = CentredLabel("code");
   address_ = CentredLabel("address");
+  address_->setWordWrap(false);
   address_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   listening_ = CentredLabel("listening");
   loopback_ = CentredLabel("loopback");

@@ -304,6 +304,10 @@ test('every row of the parameter table is on the page, as the window shows it', 
       assert.deepEqual([found.min, found.max], [row.min, row.max], `${name}'s range`);
     }
     if (row.kind === 'spin') assert.equal(found.range, `${row.min}–${row.max}`, `${name}'s range`);
+    // At first sight, where the window's control stands.
+    if (row.shown && row.number !== 1) {
+      assert.equal(await pageValue(page, name), await host.windowValue(name), `${name}'s value`);
+    }
   }
   // Every control named in full, in each language.
   for (const language of ['en', 'zh']) {

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <filesystem>
 #include <vector>
 
 #include "window/qt_prompts.h"
@@ -210,6 +211,26 @@ TEST(PairingWindow, ATranslationOfQtsChangesNoneOfItsTexts) {
     QCoreApplication::removeTranslator(&qt);
     QApplication::processEvents();
     EXPECT_EQ(CloseButton(window)->text(), chinese ? QStringLiteral("关闭") : QStringLiteral("Close"));
+  }
+}
+
+// The window on the loopback, as the panel shows it at the start, for a person to look at:
+// written to docs/ with ORVANE_WRITE_GRABS=1 (scripts/grab-window.sh).
+TEST(PairingWindow, GrabsInBothLanguages) {
+  if (qEnvironmentVariable("ORVANE_WRITE_GRABS") != QLatin1String("1")) GTEST_SKIP();
+  const std::filesystem::path docs =
+      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "docs";
+  for (const bool chinese : {true, false}) {
+    PairingWindow window([chinese] { return chinese; });
+    PairingShown shown = OnTheLoopback();
+    shown.url = QStringLiteral("http://127.0.0.1:8470/?token=3f1c0a9d6b7e4f21c8d5a0b3e6f9c2e9");
+    shown.size = 0;  // the code of a made-up token would mislead a phone that reads the grab
+    window.Show(shown);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString file = QString::fromStdString(
+        (docs / (chinese ? "pairing-zh.png" : "pairing-en.png")).string());
+    ASSERT_TRUE(window.grab().save(file, "PNG")) << file.toStdString();
   }
 }
 

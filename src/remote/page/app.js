@@ -121,8 +121,8 @@ function sliderView(def) {
   const caption = element('label', {class: 'caption', for: id});
   const out = element('output', {for: id});
   const input = element('input', {type: 'range', id, step: '1'});
-  const view = {def, caption, input, out, pending: null, timer: null, lastSent: 0, lastInput: 0,
-    settle: null};
+  const view = {def, caption, input, out, pending: null, timer: null, lastSent: -Infinity,
+    lastInput: -Infinity, settle: null};
   const moveBy = (d) => {
     if (input.disabled) return;
     const next = Math.min(Number(input.max), Math.max(Number(input.min), Number(input.value) + d));
