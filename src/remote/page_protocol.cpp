@@ -70,8 +70,8 @@ const GroupRow kGroups[] = {
     {&W::Label300, {"MusicPitch"}},
     {&W::Label400, {"MusicTreble", "MusicMid", "MusicBass"}},
     {&W::Label500,
-     {"MusicBalance", "MusicInputGain", "SubwoofLpf", "MaxMusicVolume", "MaxMicVolume",
-      "SuperBass", "Mute", "SurroundMode1"}},
+     {"MusicBalance", "MusicInputGain", "SubwoofLpf", "MaxMusicVolume", "MaxMicVolume", "SuperBass",
+      "Mute", "SurroundMode1"}},
     {&W::Label800, {"MicVolume", "MusicVolume"}},
     {&W::Label900, {"BgmVolume", "SubwoofVolume", "CenterVolume", "SurroundVolume"}},
     {&W::Label2200, {"MicEQ100Hz", "MicEQ300Hz", "MicEQ900Hz", "MicEQ2k7Hz", "MicEQ8kHz"}},
@@ -84,10 +84,9 @@ const GroupRow kGroups[] = {
 };
 
 // What the host of the evening reaches for, in the order a phone shows it first.
-const char* const kHostControls[] = {"MicVolume",   "MusicVolume", "EchoDelay",
-                                     "EchoRepat",   "ReverbDelay", "ReverbLevel",
-                                     "EffectLevel", "MusicPitch",  "RunMode",
-                                     "SaveMode",    "Mute"};
+const char* const kHostControls[] = {"MicVolume",   "MusicVolume", "EchoDelay",   "EchoRepat",
+                                     "ReverbDelay", "ReverbLevel", "EffectLevel", "MusicPitch",
+                                     "RunMode",     "SaveMode",    "Mute"};
 
 QString Str(const std::string& s) { return QString::fromStdString(s); }
 
@@ -473,18 +472,14 @@ std::optional<QJsonObject> StateMessage(const PageState& now, const PageState* b
     }
     controls.insert(QLatin1String(pc.name), o);
   }
-  const bool headChanged = !before || before->status != now.status ||
-                           before->port != now.port || before->text != now.text ||
-                           before->online != now.online || before->waiting != now.waiting;
+  const bool headChanged = !before || before->status != now.status || before->port != now.port ||
+                           before->text != now.text || before->online != now.online ||
+                           before->waiting != now.waiting;
   if (!headChanged && controls.isEmpty()) return std::nullopt;
-  return QJsonObject{{"type", "state"},
-                     {"full", before == nullptr},
-                     {"panel", StatusName(now.status)},
-                     {"port", Str(now.port)},
-                     {"text", Str(now.text)},
-                     {"online", now.online},
-                     {"waiting", now.waiting},
-                     {"controls", controls}};
+  return QJsonObject{
+      {"type", "state"},        {"full", before == nullptr}, {"panel", StatusName(now.status)},
+      {"port", Str(now.port)},  {"text", Str(now.text)},     {"online", now.online},
+      {"waiting", now.waiting}, {"controls", controls}};
 }
 
 // The page builds itself from this: the controls in the window's reading order, each named by
@@ -532,15 +527,18 @@ QJsonObject HelloMessage(const Panel& p) {
   std::vector<std::pair<int, QJsonObject>> placed;
   for (const GroupRow& g : kGroups) {
     std::vector<const PageControl*> members;
-    for (const char* name : g.controls) members.push_back(FindPageControl(QString::fromLatin1(name)));
+    for (const char* name : g.controls) {
+      if (const PageControl* c = FindPageControl(QString::fromLatin1(name))) members.push_back(c);
+    }
+    if (members.empty()) continue;
     std::stable_sort(members.begin(), members.end(), [&](const auto* a, const auto* b) {
       return PlaceOf(places, w, *a) < PlaceOf(places, w, *b);
     });
     QJsonArray names;
     for (const PageControl* c : members) names.append(QLatin1String(c->name));
-    placed.emplace_back(PlaceOf(places, w, *members.front()),
-                        QJsonObject{{"caption", PageCaption(p, w.*(g.heading))},
-                                    {"controls", names}});
+    placed.emplace_back(
+        PlaceOf(places, w, *members.front()),
+        QJsonObject{{"caption", PageCaption(p, w.*(g.heading))}, {"controls", names}});
   }
   std::stable_sort(placed.begin(), placed.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -549,13 +547,12 @@ QJsonObject HelloMessage(const Panel& p) {
   QJsonArray host;
   for (const char* name : kHostControls) host.append(QLatin1String(name));
 
-  return QJsonObject{
-      {"type", "hello"},
-      {"title", Str(w.Caption)},
-      {"controls", controls},
-      {"groups", groups},
-      {"host",
-       QJsonObject{{"caption", BothLanguages(kRemoteHostGroupCaption)}, {"controls", host}}}};
+  return QJsonObject{{"type", "hello"},
+                     {"title", Str(w.Caption)},
+                     {"controls", controls},
+                     {"groups", groups},
+                     {"host", QJsonObject{{"caption", BothLanguages(kRemoteHostGroupCaption)},
+                                          {"controls", host}}}};
 }
 
 QJsonObject RefusedMessage(const PageControl* control, const QString& reason) {
@@ -564,9 +561,7 @@ QJsonObject RefusedMessage(const PageControl* control, const QString& reason) {
   return o;
 }
 
-QJsonObject EndedMessage(const QString& reason) {
-  return {{"type", "ended"}, {"reason", reason}};
-}
+QJsonObject EndedMessage(const QString& reason) { return {{"type", "ended"}, {"reason", reason}}; }
 
 namespace {
 

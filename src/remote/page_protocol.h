@@ -112,8 +112,7 @@ bool ParseRequest(QByteArrayView text, PageRequest& request, QString& reason);
 // Checks a parsed request against the panel as it is now (no box or dialog open, online,
 // taking input, the value in the control's range) and puts it into the model as a person's
 // action on that control.
-bool ApplyRequest(Panel& p, const PageRequest& request, QString& reason,
-                  const HostBusy& busy = {});
+bool ApplyRequest(Panel& p, const PageRequest& request, QString& reason, const HostBusy& busy = {});
 
 // The range of a slider or a limit of the page on the unit's scale, as the panel stands now (a
 // master volume goes up to its limit).
@@ -124,8 +123,8 @@ enum class PanelStatus : std::uint8_t { Online, Offline, Waiting, Message, Dialo
 
 // What the page shows of one control.
 struct PageControlState {
-  int value = 0;  // slider, limit: unit scale; row: selected index, -1 none; check box,
-                  // options: 0 or 1; button: 1 lit (Save: armed)
+  int value = 0;              // slider, limit: unit scale; row: selected index, -1 none; check box,
+                              // options: 0 or 1; button: 1 lit (Save: armed)
   int min = 0, max = 0;       // a slider's or a limit's range on the unit's scale
   std::string text;           // a slider's or a limit's value label
   std::vector<bool> enabled;  // one per button of a row or the options; one for the others

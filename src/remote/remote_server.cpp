@@ -81,8 +81,8 @@ std::unique_ptr<QTcpServer> BindListener(const QHostAddress& address, quint16 po
                                          QString& error) {
   auto tcp = std::make_unique<QTcpServer>();
   if (tcp->listen(address, port)) return tcp;
-  error = QStringLiteral("cannot listen on %1: %2")
-              .arg(HostForUrl(address, port), tcp->errorString());
+  error =
+      QStringLiteral("cannot listen on %1: %2").arg(HostForUrl(address, port), tcp->errorString());
   return nullptr;
 }
 

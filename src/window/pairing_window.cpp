@@ -24,10 +24,12 @@ constexpr int kTextWidth = 460;  // the sentences wrap at this width, the addres
 
 // The window's own texts, in the panel's two languages.
 constexpr Caption kTitle{"遥控", "Remote"};
-constexpr Caption kHint{"用手机扫描二维码，打开遥控页面", "Scan the code with a phone to open the remote"};
+constexpr Caption kHint{"用手机扫描二维码，打开遥控页面",
+                        "Scan the code with a phone to open the remote"};
 constexpr Caption kListening{"遥控页面在 %1 上", "The remote listens on %1"};
 constexpr Caption kLoopback{
-    "这是本机地址：只有这台电脑能打开它，手机打不开。\n要用手机，请在下面选择这台电脑在房间网络上的地址。",
+    "这是本机地址：只有这台电脑能打开它，手机打不开。\n要用手机，请在下面选择这台电脑在房间网络上的"
+    "地址。",
     "This is the loopback: only this computer can open it, not a phone.\n"
     "For a phone, choose this computer's address on the room's network below."};
 constexpr Caption kChoose{"在这个地址上提供遥控（换地址后要重新扫码）：",

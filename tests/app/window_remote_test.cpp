@@ -39,14 +39,14 @@ class WindowRemoteTest : public ::testing::Test {
     window_ = std::make_unique<PanelWindow>(rig_.p);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    server_ = std::make_unique<remote::RemoteServer>(rig_.p,
-                                                     [this] { window_->AfterOutsideEvent(); });
+    server_ =
+        std::make_unique<remote::RemoteServer>(rig_.p, [this] { window_->AfterOutsideEvent(); });
     QString error;
     ASSERT_TRUE(server_->Listen({QHostAddress(QHostAddress::LocalHost), 0}, error))
         << error.toStdString();
-    beside_ = std::make_unique<WindowRemote>(
-        *window_, rig_.p, *server_,
-        [] { return std::vector<remote::NetworkAddress>{{kRoom, QStringLiteral("lo")}}; });
+    beside_ = std::make_unique<WindowRemote>(*window_, rig_.p, *server_, [] {
+      return std::vector<remote::NetworkAddress>{{kRoom, QStringLiteral("lo")}};
+    });
     window_->SetAfterSync([this] { beside_->AfterSync(); });
   }
   void TearDown() override { window_->SetAfterSync(nullptr); }
@@ -108,8 +108,8 @@ TEST_F(WindowRemoteTest, ChoosingTheRoomsAddressMovesTheRemoteThereAtOnce) {
   EXPECT_NE(server_->PairingUrl(), oldUrl);
   EXPECT_EQ(Label("address")->text(), server_->PairingUrl()) << "the new code and address";
   EXPECT_TRUE(Label("listening")->text().contains(QStringLiteral("127.0.0.2:")));
-  EXPECT_TRUE(beside_->Pairing().findChild<QRadioButton*>(QStringLiteral("choice-127.0.0.2"))
-                  ->isChecked());
+  EXPECT_TRUE(
+      beside_->Pairing().findChild<QRadioButton*>(QStringLiteral("choice-127.0.0.2"))->isChecked());
   QTcpSocket probe;
   probe.connectToHost(QHostAddress(QHostAddress::LocalHost), oldPort);
   EXPECT_FALSE(probe.waitForConnected(kWaitMs));
@@ -139,9 +139,9 @@ TEST_F(WindowRemoteTest, ABoxOfTheProgramGreysEveryPageAtOnceAndSaysWhatItSays) 
     const QJsonObject m = QJsonDocument::fromJson(text.toUtf8()).object();
     if (m["type"].toString() == QLatin1String("state")) states.push_back(m);
   });
-  QNetworkRequest request(QUrl(QStringLiteral("ws://%1/socket")
-                                   .arg(remote::HostForUrl(server_->At().address,
-                                                           server_->Port()))));
+  QNetworkRequest request(
+      QUrl(QStringLiteral("ws://%1/socket")
+               .arg(remote::HostForUrl(server_->At().address, server_->Port()))));
   request.setRawHeader("Cookie", "orvane_remote=" + session);
   page.open(request);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !states.empty(); }, kWaitMs));
@@ -150,8 +150,7 @@ TEST_F(WindowRemoteTest, ABoxOfTheProgramGreysEveryPageAtOnceAndSaysWhatItSays) 
   QtPrompts prompts;
   bool seen = false;
   QTimer::singleShot(0, [&] {
-    seen = QTest::qWaitFor([&] { return states.back()["panel"].toString() == "message"; },
-                           kWaitMs);
+    seen = QTest::qWaitFor([&] { return states.back()["panel"].toString() == "message"; }, kWaitMs);
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
   });
   prompts.MessageBox("设备已脱机！！！", "Orvane-C V1.0");
@@ -162,8 +161,8 @@ TEST_F(WindowRemoteTest, ABoxOfTheProgramGreysEveryPageAtOnceAndSaysWhatItSays) 
   const QJsonObject shown = *message;
   EXPECT_EQ(shown["text"].toString(), QString::fromUtf8("设备已脱机！！！"));
   EXPECT_FALSE(shown["controls"]["Mute"]["enabled"].toBool());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return states.back()["panel"].toString() == "online"; },
-                              kWaitMs))
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return states.back()["panel"].toString() == "online"; }, kWaitMs))
       << "the page never heard the box close";
 }
 

@@ -164,9 +164,8 @@ class Host {
       case PageControlKind::CheckBox:
         return qobject_cast<QCheckBox*>(window_.WidgetOf(w.*(row->check)))->isChecked() ? 1 : 0;
       case PageControlKind::Options:
-        return qobject_cast<QRadioButton*>(window_.WidgetOf(w.*(row->options[0])))->isChecked()
-                   ? 0
-                   : 1;
+        return qobject_cast<QRadioButton*>(window_.WidgetOf(w.*(row->options[0])))->isChecked() ? 0
+                                                                                                : 1;
       case PageControlKind::Button: {
         const auto* face = qobject_cast<orvane::FaceButton*>(window_.WidgetOf(w.*(c.button)));
         // Save blinks red and green while it is armed.
@@ -221,7 +220,8 @@ class Host {
           kind = "slider";
           auto* s = qobject_cast<QSlider*>(window_.WidgetOf(w.*(r.slider)));
           widget = s;
-          const int a = WireOfPosition(r, *s, s->minimum()), b = WireOfPosition(r, *s, s->maximum());
+          const int a = WireOfPosition(r, *s, s->minimum()),
+                    b = WireOfPosition(r, *s, s->maximum());
           range = ",\"min\":" + std::to_string(std::min(a, b)) +
                   ",\"max\":" + std::to_string(std::max(a, b));
           break;

@@ -74,15 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
         ParseRow{"CheckBox", R"({"control":"SuperBass","value":1})", "SuperBass", 1, nullptr},
         ParseRow{"Options", R"({"control":"SurroundMode1","value":1})", "SurroundMode1", 1,
                  nullptr},
-        ParseRow{"Limit", R"({"control":"MaxMicVolume","value":41})", "MaxMicVolume", 41,
-                 nullptr},
+        ParseRow{"Limit", R"({"control":"MaxMicVolume","value":41})", "MaxMicVolume", 41, nullptr},
         ParseRow{"WholeAsFloat", R"({"control":"MicVolume","value":7.0})", "MicVolume", 7, nullptr},
         ParseRow{"NotJson", "EchoDelay=3", nullptr, -1, "not a JSON object"},
         ParseRow{"Array", "[1,2]", nullptr, -1, "not a JSON object"},
         ParseRow{"NoControl", R"({"value":3})", nullptr, -1, "no control named"},
         ParseRow{"ControlNotText", R"({"control":5})", nullptr, -1, "no control named"},
-        ParseRow{"MenuItem", R"({"control":"MenuExit"})", nullptr, -1,
-                 "unknown control: MenuExit"},
+        ParseRow{"MenuItem", R"({"control":"MenuExit"})", nullptr, -1, "unknown control: MenuExit"},
         // The window's port list and hidden flag are not the page's: it sets parameters only.
         ParseRow{"PortList", R"({"control":"ComSelect","value":0})", nullptr, -1,
                  "unknown control: ComSelect"},
@@ -195,7 +193,8 @@ Change ChangeOf(MainWindow& w, const PageControl& c) {
     }
     case PageControlKind::Spin: {
       const auto member = c.row->spin;
-      return {request((w.*member).Value() - 1), [member](MainWindow& m) { (m.*member).UserDown(); }};
+      return {request((w.*member).Value() - 1),
+              [member](MainWindow& m) { (m.*member).UserDown(); }};
     }
     case PageControlKind::Button: {
       const auto member = c.button;
@@ -319,16 +318,22 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"control":"EchoDelay","value":10})", "the panel is waiting for the unit"},
         RefuseRow{"TickBox", [](PanelRig& r) { r.p.link.TickReporting = true; }, kNotBusy,
                   R"({"control":"Mute"})", "the panel shows a message"},
-        RefuseRow{"HostBox", kNothing, {HostBusy::Kind::Message, "设备已脱机！！！"},
-                  R"({"control":"Mute"})", "the panel shows a message"},
-        RefuseRow{"FileDialog", kNothing, {HostBusy::Kind::Dialog, "打开文件"},
-                  R"({"control":"MusicTreble","value":3})", "the panel has a dialog open"},
+        RefuseRow{"HostBox",
+                  kNothing,
+                  {HostBusy::Kind::Message, "设备已脱机！！！"},
+                  R"({"control":"Mute"})",
+                  "the panel shows a message"},
+        RefuseRow{"FileDialog",
+                  kNothing,
+                  {HostBusy::Kind::Dialog, "打开文件"},
+                  R"({"control":"MusicTreble","value":3})",
+                  "the panel has a dialog open"},
         RefuseRow{"AboveRange", kNothing, kNotBusy, R"({"control":"EchoDelay","value":251})",
                   "value out of range: 0 to 250"},
         RefuseRow{"BelowRange", kNothing, kNotBusy, R"({"control":"ReverbLevel","value":-1})",
                   "value out of range: 0 to 40"},
-        RefuseRow{"BelowTheLpfsFloor", kNothing, kNotBusy,
-                  R"({"control":"SubwoofLpf","value":39})", "value out of range: 40 to 160"},
+        RefuseRow{"BelowTheLpfsFloor", kNothing, kNotBusy, R"({"control":"SubwoofLpf","value":39})",
+                  "value out of range: 40 to 160"},
         // The master volume goes up to its limit, which the window's spin button lowers.
         RefuseRow{"AboveVolumeLimit",
                   [](PanelRig& r) {
@@ -349,8 +354,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "MusicSelect is disabled"},
         RefuseRow{"HiddenRow", kNothing, kNotBusy, R"({"control":"KaraokeMode","value":1})",
                   "KaraokeMode is disabled"},
-        RefuseRow{"DisabledControl", [](PanelRig& r) { r.p.w.EchoDelay.Enabled = false; },
-                  kNotBusy, R"({"control":"EchoDelay","value":10})", "EchoDelay is disabled"}),
+        RefuseRow{"DisabledControl", [](PanelRig& r) { r.p.w.EchoDelay.Enabled = false; }, kNotBusy,
+                  R"({"control":"EchoDelay","value":10})", "EchoDelay is disabled"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 const PageControlState& StateOf(const PageState& s, const char* name) {
@@ -438,19 +443,28 @@ INSTANTIATE_TEST_SUITE_P(
                     r.p.w.RunMode[2].UserClick();
                   },
                   kNotBusy, PanelStatus::Waiting, ""},
-        StatusRow{"WatchdogBox", kOnline, {HostBusy::Kind::Message, "设备已脱机！！！"},
-                  PanelStatus::Message, "设备已脱机！！！"},
+        StatusRow{"WatchdogBox",
+                  kOnline,
+                  {HostBusy::Kind::Message, "设备已脱机！！！"},
+                  PanelStatus::Message,
+                  "设备已脱机！！！"},
         StatusRow{"TickBox",
                   [](PanelRig& r) {
                     r.GoOnline();
                     r.p.link.TickReporting = true;
                   },
                   kNotBusy, PanelStatus::Message, ""},
-        StatusRow{"FileDialog", kOnline, {HostBusy::Kind::Dialog, "打开文件"},
-                  PanelStatus::Dialog, "打开文件"},
+        StatusRow{"FileDialog",
+                  kOnline,
+                  {HostBusy::Kind::Dialog, "打开文件"},
+                  PanelStatus::Dialog,
+                  "打开文件"},
         // A box while offline ("无效文件！！！" after a load) is still the reason first.
-        StatusRow{"BoxWhileOffline", kNothing, {HostBusy::Kind::Message, "无效文件！！！"},
-                  PanelStatus::Message, "无效文件！！！"}),
+        StatusRow{"BoxWhileOffline",
+                  kNothing,
+                  {HostBusy::Kind::Message, "无效文件！！！"},
+                  PanelStatus::Message,
+                  "无效文件！！！"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StateMessage, FullThenOnlyWhatChanged) {
@@ -558,7 +572,8 @@ TEST(HelloMessage, ControlsAndGroupsStandInTheWindowsOrder) {
   std::vector<std::string> grouped;
   for (const QJsonValue g : hello.message["groups"].toArray()) {
     EXPECT_FALSE(g["caption"]["zh"].toString().isEmpty());
-    for (const QJsonValue n : g["controls"].toArray()) grouped.push_back(n.toString().toStdString());
+    for (const QJsonValue n : g["controls"].toArray())
+      grouped.push_back(n.toString().toStdString());
   }
   EXPECT_EQ(grouped, order) << "every control in one group, the groups in the window's order";
   // The master volumes as the window has them: the microphone's first.

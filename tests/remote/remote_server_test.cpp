@@ -94,9 +94,7 @@ class RemoteServerTest : public ::testing::Test {
     Follow();
   }
   // Where the server listens now.
-  void Follow() {
-    host_ = HostForUrl(server_->At().address, server_->Port()).toLatin1();
-  }
+  void Follow() { host_ = HostForUrl(server_->At().address, server_->Port()).toLatin1(); }
 
   QByteArray Token() const { return server_->PairingUrl().section("token=", 1).toLatin1(); }
 
@@ -343,14 +341,14 @@ TEST_F(RemoteServerTest, WhileTheHostShowsABoxEveryPageGreysAndSaysWhyAndRequest
 
   busy = {HostBusy::Kind::Dialog, "打开文件"};  // the host calls Sync as a dialog opens
   server_->Sync();
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return other->Last("state")["panel"].toString() == "dialog"; }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return other->Last("state")["panel"].toString() == "dialog"; },
+                              kWaitMs));
   EXPECT_EQ(other->Last("state")["text"].toString(), QString::fromUtf8("打开文件"));
 
   busy = {};
   server_->Sync();
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return other->Last("state")["panel"].toString() == "online"; }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return other->Last("state")["panel"].toString() == "online"; },
+                              kWaitMs));
   const QJsonObject free = other->Last("state");
   EXPECT_TRUE(free["controls"]["Mute"]["enabled"].toBool());
   page->Send(R"({"control":"Mute"})");
@@ -413,7 +411,8 @@ TEST_F(RemoteServerTest, AMoveThatFailsKeepsEverythingAsItWas) {
   const ListenAddress before = server_->At();
   QString error;
   EXPECT_FALSE(server_->Listen({taken.serverAddress(), taken.serverPort()}, error));
-  EXPECT_TRUE(error.startsWith(QStringLiteral("cannot listen on 127.0.0.3:"))) << error.toStdString();
+  EXPECT_TRUE(error.startsWith(QStringLiteral("cannot listen on 127.0.0.3:")))
+      << error.toStdString();
   EXPECT_EQ(server_->At().address, before.address);
   EXPECT_EQ(Token(), token);
   EXPECT_EQ(Get("/", session).status, 200);

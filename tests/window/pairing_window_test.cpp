@@ -125,15 +125,14 @@ TEST_P(PairingPlaceTest, SaysWhereTheRemoteListensAndWarnsOnTheLoopback) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, PairingPlaceTest,
-    ::testing::Values(PlaceRow{"LoopbackChinese", true, true, "遥控页面在 127.0.0.1:8470 上",
-                               "这是本机地址：只有这台电脑能打开它"},
-                      PlaceRow{"LoopbackEnglish", false, true,
-                               "The remote listens on 127.0.0.1:8470",
-                               "This is the loopback: only this computer can open it"},
-                      PlaceRow{"NetworkChinese", true, false, "遥控页面在 192.168.1.20:8470 上",
-                               nullptr},
-                      PlaceRow{"NetworkEnglish", false, false,
-                               "The remote listens on 192.168.1.20:8470", nullptr}),
+    ::testing::Values(
+        PlaceRow{"LoopbackChinese", true, true, "遥控页面在 127.0.0.1:8470 上",
+                 "这是本机地址：只有这台电脑能打开它"},
+        PlaceRow{"LoopbackEnglish", false, true, "The remote listens on 127.0.0.1:8470",
+                 "This is the loopback: only this computer can open it"},
+        PlaceRow{"NetworkChinese", true, false, "遥控页面在 192.168.1.20:8470 上", nullptr},
+        PlaceRow{"NetworkEnglish", false, false, "The remote listens on 192.168.1.20:8470",
+                 nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PairingWindow, ListsTheChoicesAndAClickOnAnotherOneChoosesIt) {
@@ -181,7 +180,8 @@ TEST(PairingWindow, TheCloseButtonSpeaksThePanelsLanguageWhateverBoxCameBefore) 
     QTimer::singleShot(0, [] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
     });
-    prompts.MessageBox(zh ? "设备已脱机！！！" : "The data sends out failure！！！", "Orvane-C V1.0");
+    prompts.MessageBox(zh ? "设备已脱机！！！" : "The data sends out failure！！！",
+                       "Orvane-C V1.0");
     look();
   }
   EXPECT_EQ(seen, (QStringList{QStringLiteral("关闭|遥控"), QStringLiteral("关闭|遥控"),
@@ -210,7 +210,8 @@ TEST(PairingWindow, ATranslationOfQtsChangesNoneOfItsTexts) {
     EXPECT_EQ(CloseButton(window)->text(), before);
     QCoreApplication::removeTranslator(&qt);
     QApplication::processEvents();
-    EXPECT_EQ(CloseButton(window)->text(), chinese ? QStringLiteral("关闭") : QStringLiteral("Close"));
+    EXPECT_EQ(CloseButton(window)->text(),
+              chinese ? QStringLiteral("关闭") : QStringLiteral("Close"));
   }
 }
 
@@ -228,8 +229,8 @@ TEST(PairingWindow, GrabsInBothLanguages) {
     window.Show(shown);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const QString file = QString::fromStdString(
-        (docs / (chinese ? "pairing-zh.png" : "pairing-en.png")).string());
+    const QString file =
+        QString::fromStdString((docs / (chinese ? "pairing-zh.png" : "pairing-en.png")).string());
     ASSERT_TRUE(window.grab().save(file, "PNG")) << file.toStdString();
   }
 }
