@@ -421,10 +421,14 @@ TEST_P(PageStatusTest, SaysWhatThePanelDoesAndGreysEveryControlUnlessItIsOnline)
   const PageState s = TakePageState(rig.p, GetParam().busy);
   EXPECT_EQ(s.status, GetParam().status);
   EXPECT_EQ(s.text, GetParam().text);
+  int enabled = 0;
   for (const PageControlState& c : s.controls) {
-    for (bool e : c.enabled) {
-      if (s.status != PanelStatus::Online) EXPECT_FALSE(e);
-    }
+    for (bool e : c.enabled) enabled += e;
+  }
+  if (s.status == PanelStatus::Online) {
+    EXPECT_GT(enabled, 0);
+  } else {
+    EXPECT_EQ(enabled, 0) << "controls that take input while the panel would refuse them";
   }
   const QJsonObject message = *StateMessage(s, nullptr);
   EXPECT_EQ(message["text"].toString().toStdString(), GetParam().text);
