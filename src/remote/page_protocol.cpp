@@ -90,39 +90,10 @@ const char* const kHostControls[] = {"MicVolume",   "MusicVolume", "EchoDelay", 
 
 QString Str(const std::string& s) { return QString::fromStdString(s); }
 
-// The controls of the window a page control stands for: the buttons of a row or the two
-// options by their index, else the one control.
-std::vector<Control*> Members(MainWindow& w, const PageControl& c) {
-  const ParamRow* r = c.row;
-  switch (c.kind) {
-    case K::Slider:
-      return {&(w.*(r->slider))};
-    case K::Row: {
-      std::vector<Control*> buttons;
-      for (Button& b : r->group(w)) buttons.push_back(&b);
-      return buttons;
-    }
-    case K::CheckBox:
-      return {&(w.*(r->check))};
-    case K::Options:
-      return {&(w.*(r->options[0])), &(w.*(r->options[1]))};
-    case K::Spin:
-      return {&(w.*(r->spin))};
-    case K::Button:
-      return {&(w.*(c.button))};
-  }
-  return {};
-}
-std::vector<const Control*> Members(const MainWindow& w, const PageControl& c) {
-  // Members only reads here: the parameter table hands out mutable rows.
-  const std::vector<Control*> m = Members(const_cast<MainWindow&>(w), c);
-  return {m.begin(), m.end()};
-}
-
 // The label that names a control on the window: the caption below a slider or a limit, the
 // heading of a row or of the options, a check box's or a button's own caption.
 const Control& NamingControl(const MainWindow& w, const PageControl& c) {
-  const Control& first = *Members(w, c).front();
+  const Control& first = *WindowControls(w, c).front();
   switch (c.kind) {
     case K::Slider:
     case K::Spin:
@@ -166,7 +137,7 @@ int PlaceOf(const std::map<const Control*, int>& places, const Control* c) {
 int PlaceOf(const std::map<const Control*, int>& places, const MainWindow& w,
             const PageControl& c) {
   int first = static_cast<int>(places.size());
-  for (const Control* m : Members(w, c)) first = std::min(first, PlaceOf(places, m));
+  for (const Control* m : WindowControls(w, c)) first = std::min(first, PlaceOf(places, m));
   return first;
 }
 
@@ -211,6 +182,33 @@ QString OutOfRange(int lo, int hi) {
 }  // namespace
 
 std::span<const PageControl> PageControls() { return AllPageControls(); }
+
+std::vector<Control*> WindowControls(MainWindow& w, const PageControl& c) {
+  const ParamRow* r = c.row;
+  switch (c.kind) {
+    case K::Slider:
+      return {&(w.*(r->slider))};
+    case K::Row: {
+      std::vector<Control*> buttons;
+      for (Button& b : r->group(w)) buttons.push_back(&b);
+      return buttons;
+    }
+    case K::CheckBox:
+      return {&(w.*(r->check))};
+    case K::Options:
+      return {&(w.*(r->options[0])), &(w.*(r->options[1]))};
+    case K::Spin:
+      return {&(w.*(r->spin))};
+    case K::Button:
+      return {&(w.*(c.button))};
+  }
+  return {};
+}
+std::vector<const Control*> WindowControls(const MainWindow& w, const PageControl& c) {
+  // Only read here: the parameter table hands out mutable rows.
+  const std::vector<Control*> m = WindowControls(const_cast<MainWindow&>(w), c);
+  return {m.begin(), m.end()};
+}
 
 const PageControl* FindPageControl(QStringView name) {
   for (const PageControl& c : AllPageControls()) {
@@ -321,7 +319,7 @@ bool ApplyRequest(Panel& p, const PageRequest& request, QString& reason, const H
     }
     case K::Row:
     case K::Options: {
-      const std::vector<Control*> members = Members(w, c);
+      const std::vector<Control*> members = WindowControls(w, c);
       const int last = static_cast<int>(members.size()) - 1;
       if (value < 0 || value > last) {
         reason = OutOfRange(0, last);
@@ -408,7 +406,7 @@ PageState TakePageState(const Panel& p, const HostBusy& busy) {
   const bool ready = s.status == PanelStatus::Online;
   for (const PageControl& c : controls) {
     PageControlState cs;
-    const std::vector<const Control*> members = Members(w, c);
+    const std::vector<const Control*> members = WindowControls(w, c);
     for (const Control* m : members) cs.enabled.push_back(ready && m->Interactive());
     switch (c.kind) {
       case K::Slider:
@@ -496,7 +494,7 @@ QJsonObject HelloMessage(const Panel& p) {
 
   QJsonArray controls;
   for (const PageControl* c : order) {
-    const std::vector<const Control*> members = Members(w, *c);
+    const std::vector<const Control*> members = WindowControls(w, *c);
     QJsonObject o{{"name", QLatin1String(c->name)},
                   {"kind", KindName(c->kind)},
                   {"param", c->param},

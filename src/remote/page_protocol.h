@@ -88,6 +88,10 @@ struct PageControl {
 // (the presets' two rows are one row of buttons), then Mute and Save.
 std::span<const PageControl> PageControls();
 const PageControl* FindPageControl(QStringView name);
+// The controls of the window a page control stands for: the buttons of a row or the two
+// options by their index, else the one control.
+std::vector<Control*> WindowControls(MainWindow& w, const PageControl& c);
+std::vector<const Control*> WindowControls(const MainWindow& w, const PageControl& c);
 
 // What keeps a person from acting on the window although the panel itself would take the
 // action: a box or a dialog of the host program that is open. The text is the box's text or

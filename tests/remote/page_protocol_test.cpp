@@ -119,28 +119,6 @@ const PageControl& ControlNamed(const std::string& name) {
   return *c;
 }
 
-std::vector<const Control*> WindowControls(MainWindow& w, const PageControl& c) {
-  const ParamRow* r = c.row;
-  switch (c.kind) {
-    case PageControlKind::Slider:
-      return {&(w.*(r->slider))};
-    case PageControlKind::Row: {
-      std::vector<const Control*> v;
-      for (const Button& b : r->group(w)) v.push_back(&b);
-      return v;
-    }
-    case PageControlKind::CheckBox:
-      return {&(w.*(r->check))};
-    case PageControlKind::Options:
-      return {&(w.*(r->options[0])), &(w.*(r->options[1]))};
-    case PageControlKind::Spin:
-      return {&(w.*(r->spin))};
-    case PageControlKind::Button:
-      return {&(w.*(c.button))};
-  }
-  return {};
-}
-
 // One change of a control, as the page asks for it and as a person makes it on the window:
 // the slider to another value (on the window, the thumb at that value's position), a row to
 // another shown button, the check box and the options to the other state, a limit one down,
