@@ -276,6 +276,13 @@ test('a phone can add the page to its home screen: manifest, theme colour, icon'
     return {manifest, icon: [icon.status, icon.headers.get('content-type')],
       theme: document.querySelector('meta[name="theme-color"]').content};
   });
+  // The manifest as the browser itself reads it, with the page's session.
+  const cdp = await page.createCDPSession();
+  const own = await cdp.send('Page.getAppManifest');
+  await cdp.detach();
+  assert.deepEqual(own.errors, []);
+  assert.ok(own.url.endsWith('/manifest.webmanifest'), own.url);
+  assert.equal(JSON.parse(own.data).display, 'fullscreen');
   assert.equal(found.manifest.display, 'fullscreen');
   assert.equal(found.manifest.start_url, '/');
   assert.equal(found.manifest.theme_color, found.theme);
