@@ -130,7 +130,6 @@ bool RemoteServer::Listen(const ListenAddress& at, QString& error) {
       if (a.scopeId().isEmpty()) hosts_.insert(HostForUrl(a, port_).toLower().toLatin1());
     }
   }
-  shownAddress_ = shown;
   urlHost_ = HostForUrl(shown, port_);
   hosts_.insert(urlHost_.toLower().toLatin1());
   if (any || at.address.isLoopback()) {

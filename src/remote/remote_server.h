@@ -57,10 +57,8 @@ class RemoteServer : public QObject {
   // last one ended, its open pages told so and closed, its address no longer listened on. A
   // move that fails keeps everything as it was.
   bool Listen(const ListenAddress& at, QString& error);
-  // Where it listens, as asked, and the address the pairing URL names (for "any address", the
-  // first of this computer's own).
+  // Where it listens, as asked (the port asked for: see Port() for the one listened on).
   const ListenAddress& At() const { return at_; }
-  const QHostAddress& ShownAddress() const { return shownAddress_; }
   // The pairing address, with this run's token: http://ADDRESS:PORT/?token=...
   QString PairingUrl() const;
   // The port listened on (the one chosen when 0 was asked for).
@@ -102,7 +100,6 @@ class RemoteServer : public QObject {
   Sessions sessions_;
   QString urlHost_;
   ListenAddress at_;
-  QHostAddress shownAddress_;
   bool listening_ = false;
   std::set<QByteArray> hosts_;  // Host headers this server answers to, lower case
   quint16 port_ = 0;
