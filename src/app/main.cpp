@@ -276,6 +276,7 @@ int main(int argc, char** argv) {
       why.error = error;
       failed->Show(why);
       failed->show();
+      window.SetAfterSync([&failed] { failed->FollowLanguage(); });
     }
   }
 #endif
