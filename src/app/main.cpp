@@ -55,8 +55,8 @@
 #include <vector>
 
 #if ORVANE_PANEL_REMOTE
+#include "app/window_remote.h"
 #include "remote/listen_address.h"
-#include "remote/qr_code.h"
 #include "remote/remote_server.h"
 #include "window/pairing_window.h"
 #endif
@@ -257,24 +257,27 @@ int main(int argc, char** argv) {
   // The remote is one more view of the panel: a page's action enters the model, then the
   // window catches up; every sync of the window (after each event and tick) brings the pages
   // in line. While a box or dialog of the window is open, the pages wait like a person would.
+  // The pairing window shows at the start and comes back from the menu bar.
   std::unique_ptr<orvane::remote::RemoteServer> remote;
-  std::unique_ptr<orvane::PairingWindow> pairing;
+  std::unique_ptr<orvane::WindowRemote> beside;
+  std::unique_ptr<orvane::PairingWindow> failed;
   if (options.remote) {
     QString error;
     remote = orvane::remote::StartRemote(
         panel, *options.remote, [&window] { window.AfterOutsideEvent(); }, "orvane-panel", error);
     if (remote) {
-      remote->SetHostBusy([] { return QApplication::activeModalWidget() != nullptr; });
-      window.SetAfterSync([&remote] { remote->Sync(); });
-      const QString url = remote->PairingUrl();
-      const orvane::remote::QrCode code = orvane::remote::EncodeQr(url.toStdString());
-      pairing = std::make_unique<orvane::PairingWindow>(url, code.size, code.dark);
+      beside = std::make_unique<orvane::WindowRemote>(window, panel, *remote);
+      window.SetAfterSync([&beside] { beside->AfterSync(); });
+      beside->ShowPairing();
     } else {
-      pairing = std::make_unique<orvane::PairingWindow>(
-          QStringLiteral("遥控未能启动 / The remote could not start:\n%1").arg(error), 0,
-          std::vector<bool>{});
+      failed = std::make_unique<orvane::PairingWindow>([&panel] { return panel.Chinese(); });
+      orvane::PairingShown why;
+      why.started = false;
+      why.error = error;
+      failed->Show(why);
+      failed->show();
+      window.SetAfterSync([&failed] { failed->FollowLanguage(); });
     }
-    pairing->show();
   }
 #endif
 

@@ -24,6 +24,13 @@ struct Caption {
 // dialogs keep the Chinese captions of their menu items in either language.
 inline constexpr Caption kOpenFileCaption{"打开文件", "OpenFile"};
 inline constexpr Caption kSaveFileCaption{"保存文件", "SaveFile"};
+// The menu command that shows the remote's pairing window again; the menu
+// bar has it only while the room's remote is on.
+inline constexpr Caption kRemotePairingCaption{"遥控配对", "Remote"};
+// The page of the remote on a phone opens with the host's controls of the
+// evening (the volumes, echo and reverb, the key, the presets, Mute) in a
+// group of their own, before the window's groups.
+inline constexpr Caption kRemoteHostGroupCaption{"常用", "Quick controls"};
 // The status line.
 inline constexpr Caption kStatusOnlineCaption{"当前状态：联机", "Status：Connect"};
 inline constexpr Caption kStatusOfflineCaption{"当前状态：脱机", "Status：offline"};
@@ -36,6 +43,11 @@ const char* VariantTitle(int variant);
 struct CaptionRow {
   Control& (*control)(MainWindow&);
   Caption text;
+  // The page of the room's remote names each control by the full name of
+  // what it sets, where the window's caption is an abbreviation or a heading
+  // set off with blanks and a colon ("EchoDel", " MUS Sel:"); a null half
+  // is the window's text of that language. The window never shows it.
+  Caption page{nullptr};
   // The caption the window is built with, where it is not text.zh: two
   // design captions differ from what the switch back to Chinese writes.
   const char* built = nullptr;
@@ -44,6 +56,13 @@ struct CaptionRow {
   std::array<const char*, 3> variants{};
 
   const char* Built() const { return built ? built : text.zh; }
+  // The page's name of the control in Chinese or English; the variant's
+  // caption where the window's is the same in both languages.
+  const char* OnPage(bool chinese, int variant) const {
+    if (const char* own = chinese ? page.zh : page.en) return own;
+    if (text.en == nullptr) return InVariant(variant);
+    return chinese ? text.zh : text.en;
+  }
   const char* InVariant(int variant) const {
     const char* own = variants[variant - 1];
     return own ? own : Built();

@@ -1,5 +1,7 @@
 #include "remote/listen_address.h"
 
+#include <QNetworkInterface>
+
 namespace orvane::remote {
 
 std::optional<ListenAddress> ParseListenAddress(const QString& text, QString& error) {
@@ -62,6 +64,38 @@ QString HostForUrl(const QHostAddress& address, quint16 port) {
   const quint32 v4 = address.toIPv4Address(&isV4);
   if (isV4) return QStringLiteral("%1:%2").arg(QHostAddress(v4).toString()).arg(port);
   return QStringLiteral("[%1]:%2").arg(address.toString()).arg(port);
+}
+
+std::vector<NetworkAddress> ReachableAddresses(std::span<const NetworkInterface> interfaces) {
+  std::vector<NetworkAddress> v4, v6;
+  for (const NetworkInterface& i : interfaces) {
+    if (!i.up || !i.running || i.loopback) continue;
+    for (const QHostAddress& a : i.addresses) {
+      if (a.isLoopback() || a.isNull()) continue;
+      if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+        v4.push_back({a, i.name});
+      } else if (a.protocol() == QAbstractSocket::IPv6Protocol && a.scopeId().isEmpty() &&
+                 !a.isLinkLocal()) {
+        v6.push_back({a, i.name});
+      }
+    }
+  }
+  v4.insert(v4.end(), v6.begin(), v6.end());
+  return v4;
+}
+
+std::vector<NetworkAddress> OwnNetworkAddresses() {
+  std::vector<NetworkInterface> interfaces;
+  for (const QNetworkInterface& q : QNetworkInterface::allInterfaces()) {
+    NetworkInterface i;
+    i.name = q.humanReadableName();
+    i.up = q.flags().testFlag(QNetworkInterface::IsUp);
+    i.running = q.flags().testFlag(QNetworkInterface::IsRunning);
+    i.loopback = q.flags().testFlag(QNetworkInterface::IsLoopBack);
+    for (const QNetworkAddressEntry& e : q.addressEntries()) i.addresses.push_back(e.ip());
+    interfaces.push_back(std::move(i));
+  }
+  return ReachableAddresses(interfaces);
 }
 
 }  // namespace orvane::remote

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <QHostAddress>
+#include <QList>
 #include <QString>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace orvane::remote {
 
@@ -23,5 +26,27 @@ std::optional<ListenAddress> ParseListenAddress(const QString& text, QString& er
 
 // "127.0.0.1:8470", "[::1]:8470": the address as it stands in a URL.
 QString HostForUrl(const QHostAddress& address, quint16 port);
+
+// An address of this computer that a phone on the same network may reach, and the network
+// interface that has it ("wlan0"), for a person choosing where the remote listens.
+struct NetworkAddress {
+  QHostAddress address;
+  QString interfaceName;
+  bool operator==(const NetworkAddress&) const = default;
+};
+
+// A network interface as the system reports it.
+struct NetworkInterface {
+  QString name;
+  bool up = false, running = false, loopback = false;
+  QList<QHostAddress> addresses;
+};
+
+// The addresses a phone may reach: those of interfaces that are up and running and not the
+// loopback, every IPv4 address before the IPv6 ones, each kind in the system's order. An
+// IPv6 address with a scope (a link-local fe80:: one) is left out: no URL can name it.
+std::vector<NetworkAddress> ReachableAddresses(std::span<const NetworkInterface> interfaces);
+// The same for this computer's interfaces now.
+std::vector<NetworkAddress> OwnNetworkAddresses();
 
 }  // namespace orvane::remote

@@ -1,7 +1,6 @@
 #include "remote/remote_server.h"
 
 #include <QAbstractHttpServer>
-#include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonDocument>
@@ -26,22 +25,6 @@ using Status = QHttpServerResponder::StatusCode;
 const char kRefusedText[] =
     "401 未配对：请打开面板显示的地址（带令牌的那个）。\n"
     "401 Not paired: open the address the panel shows, the one with the token.\n";
-
-struct Asset {
-  const char* path;      // as requested
-  const char* resource;  // in the resources
-  const char* type;
-};
-const Asset kAssets[] = {
-    {"/", ":/remote/index.html", "text/html; charset=utf-8"},
-    {"/app.js", ":/remote/app.js", "text/javascript; charset=utf-8"},
-    {"/style.css", ":/remote/style.css", "text/css; charset=utf-8"},
-};
-
-QByteArray ReadResource(const char* path) {
-  QFile f(QString::fromLatin1(path));
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QString Peer(const QHostAddress& address, quint16 port) { return HostForUrl(address, port); }
 
@@ -118,18 +101,49 @@ RemoteServer::~RemoteServer() {
   }
 }
 
+namespace {
+
+std::unique_ptr<ConnectionGuard> BindListener(const ConnectionLimits& limits,
+                                              const QHostAddress& address, quint16 port,
+                                              QString& error) {
+  auto tcp = std::make_unique<ConnectionGuard>(limits);
+  if (tcp->Start(address, port)) return tcp;
+  error =
+      QStringLiteral("cannot listen on %1: %2").arg(HostForUrl(address, port), tcp->errorString());
+  return nullptr;
+}
+
+}  // namespace
+
 bool RemoteServer::Listen(const ListenAddress& at, QString& error) {
-  auto tcp = std::make_unique<ConnectionGuard>(limits_);
-  if (!tcp->Start(at.address, at.port)) {
-    error = QStringLiteral("cannot listen on %1: %2")
-                .arg(HostForUrl(at.address, at.port), tcp->errorString());
-    return false;
+  std::unique_ptr<ConnectionGuard> tcp = BindListener(limits_, at.address, at.port, error);
+  if (!tcp && listening_) {
+    // The listener of now may hold the port on the new address (the same address, or all of
+    // them): it lets go first, and listens again where it was when the new place cannot be had.
+    StopListening();
+    tcp = BindListener(limits_, at.address, at.port, error);
+    if (!tcp) {
+      QString again;
+      if (auto old = BindListener(limits_, at_.address, port_, again)) {
+        guard_ = old.get();
+        front_->bind(old.release());
+        listening_ = true;
+      }
+      return false;
+    }
   }
+  if (!tcp) return false;
+  // A new place is a new pairing: the browsers of the last one are told and let go.
+  if (listening_) StopListening();
+  EndSessions(QStringLiteral("the panel paired anew: scan its code again"));
+  at_ = at;
   port_ = tcp->serverPort();
   guard_ = tcp.get();
   front_->bind(tcp.release());
+  listening_ = true;
 
   // The address the pairing URL names, and every Host a browser may reach us by.
+  hosts_.clear();
   const bool any = at.address == QHostAddress::Any || at.address == QHostAddress::AnyIPv4 ||
                    at.address == QHostAddress::AnyIPv6;
   QHostAddress shown = at.address;
@@ -153,6 +167,31 @@ bool RemoteServer::Listen(const ListenAddress& at, QString& error) {
     }
   }
   return true;
+}
+
+// A connection taken before the listener moved stays with the listener that took it.
+void RemoteServer::ForEachGuard(const std::function<void(ConnectionGuard&)>& f) {
+  for (QTcpServer* tcp : front_->servers()) {
+    if (auto* guard = dynamic_cast<ConnectionGuard*>(tcp)) f(*guard);
+  }
+}
+
+void RemoteServer::StopListening() {
+  // The listeners stay with the HTTP server, closed, with the connections they took: those
+  // are its children, and requests on them meet the new token and sessions.
+  for (QTcpServer* tcp : front_->servers()) tcp->close();
+  listening_ = false;
+}
+
+void RemoteServer::EndSessions(const QString& reason) {
+  token_ = NewSecret();
+  sessions_ = Sessions();
+  std::vector<Page*> open;
+  for (auto& page : pages_) open.push_back(page.get());
+  for (Page* page : open) {  // a close may drop its page at once
+    Send(*page, EndedMessage(reason));
+    page->socket->close(QWebSocketProtocol::CloseCodeNormal, reason);
+  }
 }
 
 QString RemoteServer::PairingUrl() const {
@@ -188,7 +227,7 @@ bool RemoteServer::HandleRequest(const QHttpServerRequest& request, QTcpSocket* 
 
   if (facts.upgrade) {
     if (decision.kind == Decision::Kind::Upgrade) {
-      guard_->BecomesPage(socket);
+      ForEachGuard([socket](ConnectionGuard& g) { g.BecomesPage(socket); });
       return true;
     }
     // A refused upgrade is answered here; Qt's server then closes the connection.
@@ -212,8 +251,8 @@ bool RemoteServer::HandleRequest(const QHttpServerRequest& request, QTcpSocket* 
       break;
     }
     case Decision::Kind::Serve: {
-      const Asset* asset = nullptr;
-      for (const Asset& a : kAssets) {
+      const PageAsset* asset = nullptr;
+      for (const PageAsset& a : PageAssets()) {
         if (facts.path == QLatin1String(a.path)) asset = &a;
       }
       if (asset == nullptr) {
@@ -221,15 +260,11 @@ bool RemoteServer::HandleRequest(const QHttpServerRequest& request, QTcpSocket* 
         break;
       }
       // Everything the page uses comes from here; its socket only to this address.
-      const QByteArray policy =
-          "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
-          "connect-src 'self' ws://" +
-          facts.host + "; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
       Front::makeResponder(request, socket)
-          .write(ReadResource(asset->resource),
+          .write(PageAssetBody(panel_, *asset),
                  {{"Content-Type", asset->type},
                   {"Cache-Control", "no-store"},
-                  {"Content-Security-Policy", policy},
+                  {"Content-Security-Policy", PagePolicy(facts.host)},
                   {"X-Content-Type-Options", "nosniff"},
                   {"Referrer-Policy", "no-referrer"}},
                  Status::Ok);
@@ -239,7 +274,7 @@ bool RemoteServer::HandleRequest(const QHttpServerRequest& request, QTcpSocket* 
       answer(static_cast<Status>(decision.status), RefusalText(decision.status));
       break;
   }
-  guard_->Answered(socket);
+  ForEachGuard([socket](ConnectionGuard& g) { g.Answered(socket); });
   return true;
 }
 
@@ -262,7 +297,7 @@ void RemoteServer::TakeSockets() {
     // The pages already open catch up first, so that every page stands on the same state.
     Sync();
     if (!shownValid_) {
-      shown_ = TakePageState(panel_);
+      shown_ = TakePageState(panel_, Busy());
       shownValid_ = true;
     }
     pages_.push_back(std::move(page));
@@ -293,16 +328,12 @@ void RemoteServer::OnMessage(Page& page, const QByteArray& text) {
     Refuse(page, request.control, reason);
     return;
   }
-  if (hostBusy_ && hostBusy_()) {
-    Refuse(page, request.control, QStringLiteral("the panel shows a message"));
-    return;
-  }
   // The pace of one person, for every page together; it never closes a socket.
   if (all_.Take(now) != RateLimit::Verdict::Accept) {
     Refuse(page, request.control, QStringLiteral("too many messages"));
     return;
   }
-  if (!ApplyRequest(panel_, request, reason)) {
+  if (!ApplyRequest(panel_, request, reason, Busy())) {
     Refuse(page, request.control, reason);
     return;
   }
@@ -316,6 +347,8 @@ void RemoteServer::Refuse(Page& page, const PageControl* control, const QString&
   Sync();
   Send(page, *StateMessage(shown_, nullptr));
 }
+
+HostBusy RemoteServer::Busy() const { return hostBusy_ ? hostBusy_() : HostBusy(); }
 
 void RemoteServer::Send(Page& page, const QJsonObject& message) {
   if (page.unread || page.socket->state() != QAbstractSocket::ConnectedState) return;
@@ -362,7 +395,7 @@ void RemoteServer::Sync() {
     shownValid_ = false;
     return;
   }
-  PageState now = TakePageState(panel_);
+  PageState now = TakePageState(panel_, Busy());
   if (shownValid_ && now == shown_) return;
   const std::optional<QJsonObject> message = StateMessage(now, shownValid_ ? &shown_ : nullptr);
   shown_ = std::move(now);

@@ -66,16 +66,22 @@ class RemoteServer : public QObject {
   void SetConnectionLimits(const ConnectionLimits& limits) { limits_ = limits; }
   // The clock of the pace of requests, in ms (a monotonic one unless a test sets its own).
   void SetClock(std::function<qint64()> nowMs) { nowMs_ = std::move(nowMs); }
-  // Starts listening; on failure says why and serves nothing.
+  // Starts listening; on failure says why and serves nothing. Called again, it moves the
+  // listener there at once: a new token (a new pairing address and code), the sessions of the
+  // last one ended, its open pages told so and closed, its address no longer listened on. A
+  // move that fails keeps everything as it was.
   bool Listen(const ListenAddress& at, QString& error);
+  // Where it listens, as asked (the port asked for: see Port() for the one listened on).
+  const ListenAddress& At() const { return at_; }
   // The pairing address, with this run's token: http://ADDRESS:PORT/?token=...
   QString PairingUrl() const;
   // The port listened on (the one chosen when 0 was asked for).
   quint16 Port() const { return port_; }
 
   // While `busy` says so (a modal box or dialog of the host is open, so that a person cannot
-  // act on the window either), every request is refused.
-  void SetHostBusy(std::function<bool()> busy) { hostBusy_ = std::move(busy); }
+  // act on the window either), every request is refused and every page tells why. The host
+  // calls Sync() when a box or dialog opens or closes.
+  void SetHostBusy(std::function<HostBusy()> busy) { hostBusy_ = std::move(busy); }
 
   // Brings every open page in line with the model.
   void Sync();
@@ -97,11 +103,16 @@ class RemoteServer : public QObject {
   void Send(Page& page, const QJsonObject& message);
   void CloseUnread(Page& page);
   void Drop(Page* page);
+  void StopListening();
+  void ForEachGuard(const std::function<void(ConnectionGuard&)>& f);
+  // A new token; every session and open page of the old one ends.
+  void EndSessions(const QString& reason);
+  HostBusy Busy() const;
   bool HostAllowed(QByteArrayView host) const;
 
   Panel& panel_;
   std::function<void()> afterEvent_;
-  std::function<bool()> hostBusy_;
+  std::function<HostBusy()> hostBusy_;
   std::unique_ptr<Front> front_;
   ConnectionLimits limits_;
   ConnectionGuard* guard_ = nullptr;  // the listening server, owned by front_
@@ -110,6 +121,8 @@ class RemoteServer : public QObject {
   QByteArray token_;
   Sessions sessions_;
   QString urlHost_;
+  ListenAddress at_;
+  bool listening_ = false;
   std::set<QByteArray> hosts_;  // Host headers this server answers to, lower case
   quint16 port_ = 0;
   QElapsedTimer clock_;

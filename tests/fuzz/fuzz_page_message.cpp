@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::pair<int, int> range{0, 0};
   if (request.control->kind == PageControlKind::Slider) {
-    range = UnitRange(p.w, request.control->param);
+    range = UnitRange(p.w, *request.control);
   }
   reason.clear();
   if (ApplyRequest(p, request, reason)) {

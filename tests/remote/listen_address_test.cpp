@@ -61,5 +61,27 @@ INSTANTIATE_TEST_SUITE_P(
         AddressRow{"Ipv4InBrackets", "[127.0.0.1]:80", nullptr, 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The addresses a person may move the remote to: of interfaces up and running, not the
+// loopback's, IPv4 first, none that a URL cannot name.
+TEST(ReachableAddresses, TakeRunningInterfacesIpv4FirstAndNoLinkLocalOrLoopback) {
+  const auto a = [](const char* text) { return QHostAddress(QString::fromLatin1(text)); };
+  QHostAddress scoped = a("fe80::1");
+  scoped.setScopeId(QStringLiteral("wlan0"));
+  const std::vector<NetworkInterface> interfaces = {
+      {QStringLiteral("lo"), true, true, true, {a("127.0.0.1"), a("::1")}},
+      {QStringLiteral("eth0"), true, false, false, {a("10.0.0.5")}},  // no cable
+      {QStringLiteral("wlan0"), true, true, false, {a("2001:db8::20"), scoped, a("192.168.1.20")}},
+      {QStringLiteral("usb0"), false, false, false, {a("172.16.0.9")}},  // down
+      {QStringLiteral("eth1"), true, true, false, {a("10.1.1.1"), a("fe80::2")}},
+  };
+  const std::vector<NetworkAddress> want = {
+      {a("192.168.1.20"), QStringLiteral("wlan0")},
+      {a("10.1.1.1"), QStringLiteral("eth1")},
+      {a("2001:db8::20"), QStringLiteral("wlan0")},
+  };
+  EXPECT_EQ(ReachableAddresses(interfaces), want);
+  EXPECT_TRUE(ReachableAddresses({}).empty());
+}
+
 }  // namespace
 }  // namespace orvane::remote

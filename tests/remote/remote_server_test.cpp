@@ -10,6 +10,8 @@
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QWebSocket>
 #include <map>
@@ -89,15 +91,17 @@ class RemoteServerTest : public ::testing::Test {
     QString error;
     ASSERT_TRUE(server_->Listen({QHostAddress(QHostAddress::LocalHost), 0}, error))
         << error.toStdString();
-    host_ = QStringLiteral("127.0.0.1:%1").arg(server_->Port()).toLatin1();
+    Follow();
   }
+  // Where the server listens now.
+  void Follow() { host_ = HostForUrl(server_->At().address, server_->Port()).toLatin1(); }
 
   QByteArray Token() const { return server_->PairingUrl().section("token=", 1).toLatin1(); }
 
   Reply Get(const QString& pathAndQuery, const QByteArray& cookie = {},
             const QByteArray& host = {}) {
     QNetworkRequest request(
-        QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_->Port()).arg(pathAndQuery)));
+        QUrl(QStringLiteral("http://%1%2").arg(QString::fromLatin1(host_), pathAndQuery)));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     if (!cookie.isEmpty()) request.setRawHeader("Cookie", "orvane_remote=" + cookie);
@@ -171,11 +175,9 @@ TEST_F(RemoteServerTest, TheTokenGivesASessionCookieAndLeavesTheAddress) {
   const Reply page = Get("/", session);
   ASSERT_EQ(page.status, 200);
   EXPECT_TRUE(page.headers.at("content-type").startsWith("text/html"));
-  for (const char* control :
-       {"MusicVolume", "MicVolume", "EchoDelay", "EchoRepat", "ReverbDelay", "ReverbLevel",
-        "EffectLevel", "MusicPitch", "RunMode", "SaveMode", "Mute"}) {
-    EXPECT_TRUE(page.body.contains(QByteArray("data-control=\"") + control + '"')) << control;
-  }
+  // The page builds its controls from the panel's hello: none is written into it.
+  EXPECT_TRUE(page.body.contains("<script src=\"/app.js\"")) << page.body.data();
+  EXPECT_FALSE(page.body.contains("data-control")) << page.body.data();
   // Nothing from elsewhere: every script, style and socket from this address only.
   const QByteArray policy = page.headers.at("content-security-policy");
   EXPECT_TRUE(policy.contains("default-src 'none'")) << policy.data();
@@ -356,18 +358,118 @@ TEST_F(RemoteServerTest, LongAndBinaryMessagesAreRefused) {
   EXPECT_TRUE(rig_.port.Frames().empty());
 }
 
-TEST_F(RemoteServerTest, WhileTheHostIsBusyRequestsWait) {
-  bool busy = true;
+TEST_F(RemoteServerTest, WhileTheHostShowsABoxEveryPageGreysAndSaysWhyAndRequestsWait) {
+  HostBusy busy{HostBusy::Kind::Message, "设备已脱机！！！"};
   server_->SetHostBusy([&] { return busy; });
   const auto page = ConnectPage();
+  const auto other = ConnectPage();
+  const QJsonObject first = page->Last("state");
+  EXPECT_EQ(first["panel"].toString(), "message");
+  EXPECT_EQ(first["text"].toString(), QString::fromUtf8("设备已脱机！！！"));
+  EXPECT_FALSE(first["controls"]["Mute"]["enabled"].toBool());
   rig_.port.ClearRecords();
   page->Send(R"({"control":"Mute"})");
   ASSERT_TRUE(QTest::qWaitFor([&] { return page->Count("refused") == 1; }, kWaitMs));
   EXPECT_EQ(page->Last("refused")["reason"].toString(), "the panel shows a message");
   EXPECT_TRUE(rig_.port.Frames().empty());
-  busy = false;
+
+  busy = {HostBusy::Kind::Dialog, "打开文件"};  // the host calls Sync as a dialog opens
+  server_->Sync();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return other->Last("state")["panel"].toString() == "dialog"; },
+                              kWaitMs));
+  EXPECT_EQ(other->Last("state")["text"].toString(), QString::fromUtf8("打开文件"));
+
+  busy = {};
+  server_->Sync();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return other->Last("state")["panel"].toString() == "online"; },
+                              kWaitMs));
+  const QJsonObject free = other->Last("state");
+  EXPECT_TRUE(free["controls"]["Mute"]["enabled"].toBool());
   page->Send(R"({"control":"Mute"})");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !rig_.port.Frames().empty(); }, kWaitMs));
+}
+
+// Whether anything listens at an address of the loopback.
+bool Refuses(const QHostAddress& address, quint16 port) {
+  QTcpSocket probe;
+  probe.connectToHost(address, port);
+  if (probe.waitForConnected(kWaitMs)) return false;
+  return probe.error() == QAbstractSocket::ConnectionRefusedError;
+}
+
+// A second loopback address stands for the room's network.
+TEST_F(RemoteServerTest, MovingTheListenerEndsTheOldPairingAtOnce) {
+  const QByteArray oldToken = Token();
+  const quint16 oldPort = server_->Port();
+  const QByteArray oldSession = Pair();
+  const auto page = ConnectPage();
+  QString error;
+  ASSERT_TRUE(server_->Listen({QHostAddress(QStringLiteral("127.0.0.2")), 0}, error))
+      << error.toStdString();
+  EXPECT_TRUE(server_->PairingUrl().startsWith(
+      QStringLiteral("http://127.0.0.2:%1/?token=").arg(server_->Port())));
+  EXPECT_NE(Token(), oldToken);
+  // The open page is told its session is over, and let go.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page->closed; }, kWaitMs));
+  EXPECT_EQ(page->Count("ended"), 1);
+  EXPECT_EQ(server_->PageCount(), 0);
+  EXPECT_TRUE(Refuses(QHostAddress(QHostAddress::LocalHost), oldPort))
+      << "the old address still listens";
+
+  Follow();
+  EXPECT_EQ(Get("/?token=" + oldToken).status, 401);
+  EXPECT_EQ(Get("/", oldSession).status, 401);
+  const QByteArray session = Pair();
+  EXPECT_EQ(Get("/", session).status, 200);
+  const auto again = Connect(session, OwnOrigin());
+  EXPECT_EQ(again->socket.state(), QAbstractSocket::ConnectedState);
+}
+
+TEST_F(RemoteServerTest, ChoosingThePlaceItListensAtPairsAnew) {
+  const QByteArray oldToken = Token();
+  const QByteArray oldSession = Pair();
+  QString error;
+  ASSERT_TRUE(server_->Listen(server_->At(), error)) << error.toStdString();
+  Follow();
+  EXPECT_NE(Token(), oldToken);
+  EXPECT_EQ(Get("/", oldSession).status, 401);
+  EXPECT_EQ(Get("/", Pair()).status, 200);
+}
+
+TEST_F(RemoteServerTest, AMoveThatFailsKeepsEverythingAsItWas) {
+  QTcpServer taken;  // another program holds that place
+  ASSERT_TRUE(taken.listen(QHostAddress(QStringLiteral("127.0.0.3")), 0));
+  const QByteArray token = Token();
+  const QByteArray session = Pair();
+  const auto page = ConnectPage();
+  const ListenAddress before = server_->At();
+  QString error;
+  EXPECT_FALSE(server_->Listen({taken.serverAddress(), taken.serverPort()}, error));
+  EXPECT_TRUE(error.startsWith(QStringLiteral("cannot listen on 127.0.0.3:")))
+      << error.toStdString();
+  EXPECT_EQ(server_->At().address, before.address);
+  EXPECT_EQ(Token(), token);
+  EXPECT_EQ(Get("/", session).status, 200);
+  EXPECT_EQ(page->socket.state(), QAbstractSocket::ConnectedState);
+  EXPECT_EQ(page->Count("ended"), 0);
+}
+
+TEST_F(RemoteServerTest, TheManifestAndTheIconsComeOnlyWithASession) {
+  const char* const files[][2] = {{"/manifest.webmanifest", "application/manifest+json"},
+                                  {"/icon-128.png", "image/png"},
+                                  {"/icon-256.png", "image/png"},
+                                  {"/icon.svg", "image/svg+xml"}};
+  for (const auto& [path, type] : files) EXPECT_EQ(Get(path).status, 401) << path;
+  const QByteArray session = Pair();
+  for (const auto& [path, type] : files) {
+    const Reply r = Get(path, session);
+    EXPECT_EQ(r.status, 200) << path;
+    EXPECT_TRUE(r.headers.at("content-type").startsWith(type)) << path;
+    EXPECT_FALSE(r.body.isEmpty()) << path;
+  }
+  const QJsonObject manifest =
+      QJsonDocument::fromJson(Get("/manifest.webmanifest", session).body).object();
+  EXPECT_EQ(manifest["display"].toString(), "fullscreen");
 }
 
 // The link's log names the browsers that come and go, and never a secret.
