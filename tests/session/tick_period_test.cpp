@@ -11,6 +11,7 @@
 
 #include "panel/messages.h"
 #include "params/handlers.h"
+#include "support/case_name.h"
 #include "support/panel_rig.h"
 
 namespace orvane::testing {
@@ -125,10 +126,13 @@ TEST_P(LateReply, IsReadAtTheFirstTickAfterIt) {
   EXPECT_EQ(TickPeriodMs(r.p), kTickMs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Delays, LateReply,
-                         ::testing::Values(LateCase{0.3, 2, 1}, LateCase{2.5, 4, 2},
-                                           LateCase{7, 8, 4}, LateCase{10, 10, 5},
-                                           LateCase{12, 20, 6}, LateCase{25, 30, 7}));
+INSTANTIATE_TEST_SUITE_P(
+    Delays, LateReply,
+    ::testing::Values(LateCase{0.3, 2, 1}, LateCase{2.5, 4, 2}, LateCase{7, 8, 4},
+                      LateCase{10, 10, 5}, LateCase{12, 20, 6}, LateCase{25, 30, 7}),
+    [](const auto& info) {
+      return "After" + testing::CaseName(::testing::PrintToString(info.param.replyAfterMs)) + "ms";
+    });
 
 // The waits stay counts of ticks: a connect the unit never answers goes out
 // at ticks 0, 50, ..., 450 and fails at tick 500, as before; only the five

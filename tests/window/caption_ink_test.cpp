@@ -19,6 +19,7 @@
 
 #include "panel/language.h"
 #include "panel/messages.h"
+#include "support/case_name.h"
 #include "window/panel_widgets.h"
 #include "window/window_fixture.h"
 
@@ -145,7 +146,8 @@ TEST_P(CaptionInkTest, EveryCaptionAndValueTextKeepsItsInkInsideItsBox) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, CaptionInkTest, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Variants, CaptionInkTest, ::testing::Values(1, 2, 3),
+                         testing::VariantCaseName());
 
 }  // namespace
 }  // namespace orvane

@@ -28,6 +28,7 @@
 #include "files/param_file_format.h"
 #include "link/frame.h"
 #include "session/session.h"
+#include "support/case_name.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
 #include "support/panel_rig.h"
@@ -64,7 +65,8 @@ TEST_P(VariantWindowTest, EveryVisibleControlStandsAtItsPlaceAndHiddenOnesAreNot
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, VariantWindowTest, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Variants, VariantWindowTest, ::testing::Values(1, 2, 3),
+                         testing::VariantCaseName());
 
 // Rows of the design's tables, in twips, written out here apart from the
 // tables the window is built from: the controls the variants move, and one

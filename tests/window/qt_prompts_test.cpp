@@ -24,6 +24,7 @@
 #include <functional>
 
 #include "panel/messages.h"
+#include "support/case_name.h"
 
 namespace orvane {
 namespace {
@@ -206,6 +207,7 @@ TEST(QtPrompts, AClosedFileDialogIsTornDownAMomentLater) {
 }
 
 struct FilterCase {
+  const char* name;
   const char* filter;
   QStringList expected;
 };
@@ -217,10 +219,12 @@ TEST_P(NameFilterTest, CommonDialogFilterBecomesQtNameFilters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, NameFilterTest,
-                         ::testing::Values(FilterCase{"*.dat|*.dat", {"*.dat (*.dat)"}},
-                                           FilterCase{"Sets|*.dat;*.txt|All|*.*",
+                         ::testing::Values(FilterCase{"OneEntry", "*.dat|*.dat", {"*.dat (*.dat)"}},
+                                           FilterCase{"TwoEntriesOneWithTwoPatterns",
+                                                      "Sets|*.dat;*.txt|All|*.*",
                                                       {"Sets (*.dat *.txt)", "All (*.*)"}},
-                                           FilterCase{"", {"* (*)"}}));
+                                           FilterCase{"Empty", "", {"* (*)"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Folders made for one case: a program folder, a documents folder, a home,
 // and the folder of an earlier file; `Gone` is a name that does not exist.
@@ -307,6 +311,7 @@ std::string SaveTyping(QtPrompts& prompts, const QString& folder, const QString&
 }
 
 struct SuffixCase {
+  const char* name;
   const char* typed;
   const char* saved;
 };
@@ -321,11 +326,13 @@ TEST_P(SaveSuffixTest, ANameWithoutSuffixGetsDatAndOneWithItsOwnIsKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, SaveSuffixTest,
-                         ::testing::Values(SuffixCase{"mysettings", "mysettings.dat"},
-                                           SuffixCase{"mysettings.dat", "mysettings.dat"},
-                                           SuffixCase{"mysettings.txt", "mysettings.txt"},
-                                           SuffixCase{"my.settings", "my.settings"},
-                                           SuffixCase{"混响设置", "混响设置.dat"}));
+                         ::testing::Values(SuffixCase{"NoSuffix", "mysettings", "mysettings.dat"},
+                                           SuffixCase{"Dat", "mysettings.dat", "mysettings.dat"},
+                                           SuffixCase{"Txt", "mysettings.txt", "mysettings.txt"},
+                                           SuffixCase{"DotInside", "my.settings", "my.settings"},
+                                           SuffixCase{"ChineseNoSuffix", "混响设置",
+                                                      "混响设置.dat"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QtPromptsFolder, DialogsOpenWhereTheLastFileWasChosen) {
   QTemporaryDir dir;
