@@ -16,6 +16,7 @@
 
 #include "panel/messages.h"
 #include "support/panel_rig.h"
+#include "window/menu_bar.h"
 #include "window/window_fixture.h"
 
 namespace orvane {
@@ -37,9 +38,7 @@ class LanguageTest : public PanelWindowTest {
   }
   QString Shown(const Control& c) {
     if (c.Kind() == ControlKind::MenuItem) {
-      return window->ActionOf(static_cast<const MenuItem&>(c))
-          ->text()
-          .replace(QLatin1String("&&"), QLatin1String("&"));
+      return ShownMenuText(window->ActionOf(static_cast<const MenuItem&>(c))->text());
     }
     QWidget* w = window->WidgetOf(c);
     if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
