@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QStandardPaths>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTranslator>
 #include <algorithm>
@@ -65,6 +66,11 @@ class PanelMessageBox : public QMessageBox {
       label->setMinimumWidth(
           std::max(widest + 1, QtPrompts::CaptionWidth(windowTitle()) - std::max(0, besides)));
     }
+    // The details are sentences about a file, read at leisure: room for lines of about 60
+    // characters, not the width of the box's one line.
+    if (auto* details = findChild<QTextEdit*>()) {
+      details->setMinimumWidth(QFontMetrics(details->font()).averageCharWidth() * 60);
+    }
     QMessageBox::showEvent(event);
   }
 };
@@ -101,11 +107,17 @@ void QtPrompts::UseLanguage() {
 }
 
 void QtPrompts::MessageBox(const std::string& text, const std::string& caption) {
+  MessageBoxWithDetails(text, caption, {});
+}
+
+void QtPrompts::MessageBoxWithDetails(const std::string& text, const std::string& caption,
+                                      const std::string& details) {
   UseLanguage();
   QString body = Q(text);
   body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   PanelMessageBox box(Q(caption), body, Owner());
   box.setFont(WithSongFallback(box.font()));
+  if (!details.empty()) box.setDetailedText(Q(details));
   const EndRequestWatch watch(box);
   box.exec();
 }

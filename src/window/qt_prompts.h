@@ -10,6 +10,8 @@
 //    the install prefix, ...) would offer its bin folder, so the dialogs open
 //    in the user's documents folder then. A save needs to write to its
 //    folder, an open only to read it.
+//  - A box with details (a refused file's) shows them under Qt's "Show
+//    Details..." button, in the panel's language as the box's own text.
 //  - A box is at least as wide as its caption needs under a window manager
 //    (the caption in a title font with room for the title-bar buttons on both
 //    sides) and as its longest line, which is never wrapped: the lines are
@@ -47,6 +49,8 @@ class QtPrompts : public Prompts {
   void FollowLanguage(std::function<bool()> chinese);
 
   void MessageBox(const std::string& text, const std::string& caption) override;
+  void MessageBoxWithDetails(const std::string& text, const std::string& caption,
+                             const std::string& details) override;
   std::string ShowSave(const FileDialogRequest& request) override;
   std::string ShowOpen(const FileDialogRequest& request) override;
   std::string DialogFolder(DialogUse use) override;

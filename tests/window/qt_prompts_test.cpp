@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <functional>
 
@@ -128,6 +129,47 @@ TEST(QtPrompts, TheButtonTurnsBackToEnglishWhenThePanelDoes) {
   }
   EXPECT_EQ(seen,
             (QStringList{QStringLiteral("确定"), QStringLiteral("OK"), QStringLiteral("确定")}));
+}
+
+// A refused file's box: its one line as before, its details under Qt's "Show Details..." in the
+// panel's language, and the details open to read without changing the line.
+TEST(QtPrompts, DetailsComeUnderTheBoxInThePanelsLanguage) {
+  bool chinese = true;
+  QtPrompts prompts;
+  prompts.FollowLanguage([&chinese] { return chinese; });
+  QStringList detailButtons;
+  for (bool zh : {true, false}) {
+    chinese = zh;
+    const std::string text = zh ? "无效文件！！！" : "Document format mistake!!!";
+    const std::string details = zh ? "文件：/tmp/a.dat\n拒绝原因：它只有 1 行" : "File: /tmp/a.dat";
+    bool seen = false;
+    WhenModalOpens([&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      seen = true;
+      EXPECT_EQ(box->text(), QString::fromStdString(text));
+      EXPECT_EQ(box->detailedText(), QString::fromStdString(details));
+      EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+      QAbstractButton* show = nullptr;
+      for (QAbstractButton* b : box->findChildren<QAbstractButton*>()) {
+        if (box->buttonRole(b) == QMessageBox::ActionRole) show = b;
+      }
+      ASSERT_NE(show, nullptr) << "the button that shows the details";
+      detailButtons << show->text();
+      show->click();
+      auto* shown = box->findChild<QTextEdit*>();
+      ASSERT_NE(shown, nullptr);
+      EXPECT_TRUE(shown->isVisible());
+      EXPECT_EQ(shown->toPlainText(), QString::fromStdString(details));
+      EXPECT_EQ(box->text(), QString::fromStdString(text));
+      box->button(QMessageBox::Ok)->click();
+    });
+    prompts.MessageBoxWithDetails(text, "Orvane-C V1.0", details);
+    EXPECT_TRUE(seen);
+  }
+  ASSERT_EQ(detailButtons.size(), 2);
+  EXPECT_NE(detailButtons[0], detailButtons[1]) << "Qt's own words follow the language";
+  EXPECT_TRUE(detailButtons[1].startsWith(QStringLiteral("Show Details")));
 }
 
 TEST(QtPrompts, SaveDialogCarriesTitleFilterFolderAndOverwritePrompt) {
