@@ -12,15 +12,6 @@
 # Needs Xvfb (xvfb-run) and xdotool. Only commits are cloned: uncommitted changes are not timed.
 set -euo pipefail
 
-goal_s=60
-whole=0
-if [[ "${1:-}" == --whole ]]; then
-  whole=1
-  shift
-fi
-jobs=${1:-4}
-source_tree=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
-
 for tool in xvfb-run xdotool git make; do
   if ! command -v "$tool" >/dev/null; then
     echo "time-first-run: $tool is missing (apt-get install xvfb xdotool git make)" >&2
@@ -33,6 +24,15 @@ if [[ -z "${ORVANE_TIMING_IN_XVFB:-}" ]]; then
   exec env ORVANE_TIMING_IN_XVFB=1 xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
     bash "$0" "$@"
 fi
+
+goal_s=60
+whole=0
+if [[ "${1:-}" == --whole ]]; then
+  whole=1
+  shift
+fi
+jobs=${1:-4}
+source_tree=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
 
 title="Orvane-C V1.0"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/orvane-first-run.XXXXXX")
