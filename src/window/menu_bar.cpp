@@ -4,6 +4,10 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QShortcut>
+#include <algorithm>
+
+#include "model/captions.h"
+#include "panel/panel.h"
 
 namespace orvane {
 namespace {
@@ -73,6 +77,25 @@ QString ShownMenuText(const QString& actionText) {
 bool ShowsMnemonic(const std::string& caption, char mnemonic) {
   return mnemonic != 0 &&
          QString::fromStdString(caption).contains(QLatin1Char(mnemonic), Qt::CaseInsensitive);
+}
+
+int MenuBarHeight(const QFont& font, int width) {
+  MainWindow design(Panel::kBuildVariant);
+  QMenuBar bar;
+  bar.setNativeMenuBar(false);
+  bar.setFont(font);
+  int height = 0;
+  for (const bool chinese : {true, false}) {
+    bar.clear();
+    for (const CaptionRow& row : CaptionRows()) {
+      const Control& c = row.control(design);
+      if (c.Kind() != ControlKind::MenuItem) continue;
+      const std::string caption = chinese || !row.text.en ? row.Built() : row.text.en;
+      bar.addAction(MenuActionText(caption, MenuMnemonic(c.Name)));
+    }
+    height = std::max(height, bar.heightForWidth(width));
+  }
+  return height;
 }
 
 void EnterMenuBarOnF10(QMenuBar* bar) {

@@ -12,6 +12,8 @@
 //    holds no such letter, and the platform's way of adding one ("打开文件(&O)")
 //    would change the caption, so in Chinese the same Alt+letter works
 //    without being drawn.
+//  - The bar is as high as the taller language needs, in both: the window
+//    keeps its size and every control its place when the language switches.
 //  - F10 enters the menu bar as Alt does, as in Qt's other desktop programs:
 //    the first command is marked, the arrow keys move, Return runs one,
 //    Escape or F10 again gives the keyboard back to the control that had it.
@@ -21,6 +23,7 @@
 #include <QString>
 #include <string>
 
+class QFont;
 class QMenuBar;
 
 namespace orvane {
@@ -38,6 +41,11 @@ QString MenuActionText(const std::string& caption, char mnemonic);
 QString ShownMenuText(const QString& actionText);
 // Whether `caption` holds the mnemonic's letter, so that its action shows it.
 bool ShowsMnemonic(const std::string& caption, char mnemonic);
+
+// The height of a menu bar in `font`, `width` wide, that holds the menu's captions of either
+// language: the Chinese ones stand taller, and the bar keeps one height across the switch, so
+// that nothing below it moves.
+int MenuBarHeight(const QFont& font, int width);
 
 // Makes F10 enter `bar` as Alt does.
 void EnterMenuBarOnF10(QMenuBar* bar);

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLibraryInfo>
@@ -16,6 +18,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QTranslator>
+#include <QTreeView>
 #include <algorithm>
 
 #ifndef ORVANE_INSTALL_PREFIX
@@ -74,6 +77,35 @@ class PanelMessageBox : public QMessageBox {
     QMessageBox::showEvent(event);
   }
 };
+
+// Qt's file dialog opens its list's columns at widths of its own, which cut the size ("546
+// bytes"), the type and the date short. Each of those gets the width its texts need, and the
+// name what is left of the list's width (or its own need, where that is more). Done when the
+// dialog shows and whenever it has read a folder, as the texts are only known then.
+void FitColumns(QTreeView* tree) {
+  QHeaderView* header = tree->header();
+  // QTreeView keeps sizeHintForColumn to itself; the view's own is public.
+  const QAbstractItemView* list = tree;
+  if (header->count() < 2) return;
+  int others = 0;
+  for (int c = 1; c < header->count(); ++c) {
+    if (header->isSectionHidden(c)) continue;
+    const int need = std::max(list->sizeHintForColumn(c), header->sectionSizeHint(c));
+    header->resizeSection(c, need);
+    others += need;
+  }
+  const int name = std::max(list->sizeHintForColumn(0), header->sectionSizeHint(0));
+  header->resizeSection(0, std::max(name, tree->viewport()->width() - others));
+}
+
+void FitColumnsWhenListed(QFileDialog& dialog) {
+  auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  if (!list || !model) return;
+  const auto fit = [list] { QTimer::singleShot(0, list, [list] { FitColumns(list); }); };
+  QObject::connect(model, &QFileSystemModel::directoryLoaded, list, fit);
+  fit();  // runs once the dialog is shown
+}
 
 // A closed dialog is torn down this long after it closed, not at once: the
 // teardown of a file dialog (its widgets, its folder model and the model's
@@ -148,6 +180,7 @@ std::string QtPrompts::RunFileDialog(const FileDialogRequest& r, bool save) {
   // question is about the file that will really be written.
   dialog.setDefaultSuffix(Q(r.defaultExt));
   if (!r.fileName.empty()) dialog.selectFile(Q(r.fileName));
+  FitColumnsWhenListed(dialog);
   const EndRequestWatch watch(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   const QString chosen = dialog.selectedFiles().constFirst();

@@ -9,6 +9,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -21,6 +23,7 @@
 #include "panel/messages.h"
 #include "support/case_name.h"
 #include "window/panel_widgets.h"
+#include "window/views.h"
 #include "window/window_fixture.h"
 
 namespace orvane {
@@ -90,6 +93,43 @@ std::string InkOutside(const Captioned& label, qreal scale) {
   return out;
 }
 
+// The ink the caption draws at `scale`, in logical pixels of its widget (device pixels widened
+// to whole logical ones); empty when it draws none.
+QRect InkRect(const Captioned& label, qreal scale) {
+  const int pad = 12;
+  const QSize logical = label.widget->size() + QSize(2 * pad, 2 * pad);
+  QImage canvas(logical * scale, QImage::Format_ARGB32_Premultiplied);
+  canvas.setDevicePixelRatio(scale);
+  const QRgb ground = qRgb(128, 0, 128);
+  canvas.fill(ground);
+  {
+    QPainter p(&canvas);
+    p.translate(pad, pad);
+    label.draw(p);
+  }
+  int xMin = INT_MAX, yMin = INT_MAX, xMax = INT_MIN, yMax = INT_MIN;
+  for (int y = 0; y < canvas.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+    for (int x = 0; x < canvas.width(); ++x) {
+      const QRgb c = line[x];
+      const int diff =
+          std::max({std::abs(qRed(c) - qRed(ground)), std::abs(qGreen(c) - qGreen(ground)),
+                    std::abs(qBlue(c) - qBlue(ground))});
+      if (diff < 48) continue;
+      xMin = std::min(xMin, x);
+      xMax = std::max(xMax, x);
+      yMin = std::min(yMin, y);
+      yMax = std::max(yMax, y);
+    }
+  }
+  if (xMin == INT_MAX) return {};
+  const int left = static_cast<int>(std::floor(xMin / scale)) - pad;
+  const int top = static_cast<int>(std::floor(yMin / scale)) - pad;
+  const int right = static_cast<int>(std::ceil((xMax + 1) / scale)) - pad;
+  const int bottom = static_cast<int>(std::ceil((yMax + 1) / scale)) - pad;
+  return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
 class CaptionInkTest : public VariantWindowTest {
  protected:
   // Checks every shown caption as the window shows it now; each text once per control.
@@ -144,6 +184,47 @@ TEST_P(CaptionInkTest, EveryCaptionAndValueTextKeepsItsInkInsideItsBox) {
       }
     }
   }
+}
+
+// A check box's or an option's caption keeps clear of a control that lies over the toggle's box
+// (the English "SuperBass" reaches under the Mute button): at least as far as the caption stands
+// from its own indicator, in both languages and at every scale.
+TEST_P(CaptionInkTest, ToggleCaptionsKeepAGapFromTheControlsOverThem) {
+  int checked = 0;
+  for (bool english : {false, true}) {
+    if (english) ChineseEnglishSwitch(panel);
+    window->Sync();
+    for (const Control* c : panel.w.AllControls()) {
+      QWidget* w = window->WidgetOf(*c);
+      Captioned toggle;
+      if (!w || !w->isVisibleTo(window.get()) ||
+          !(As<CaptionCheckBox>(w, toggle) || As<CaptionRadioButton>(w, toggle))) {
+        continue;
+      }
+      QStyleOptionButton opt;
+      opt.initFrom(w);
+      const int gap = w->style()->pixelMetric(c->Kind() == ControlKind::CheckBox
+                                                  ? QStyle::PM_CheckBoxLabelSpacing
+                                                  : QStyle::PM_RadioButtonLabelSpacing,
+                                              &opt, w);
+      for (const Control* o : panel.w.AllControls()) {
+        QWidget* other = window->WidgetOf(*o);
+        if (!other || other == w || !other->isVisibleTo(window.get()) || OnlyDraws(o->Kind())) {
+          continue;
+        }
+        const QRect over = other->geometry();
+        if (!over.intersects(w->geometry()) || over.left() <= w->geometry().left()) continue;
+        for (qreal scale : kScales) {
+          const QRect ink = InkRect(toggle, scale).translated(w->pos());
+          ++checked;
+          EXPECT_GE(over.left() - ink.right() - 1, gap)
+              << c->Name << " \"" << toggle.text.toStdString() << "\" beside " << o->Name << " at "
+              << scale;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 0) << "SuperBass lies under Mute in every variant";
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, CaptionInkTest, ::testing::Values(1, 2, 3),

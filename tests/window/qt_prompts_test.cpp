@@ -11,7 +11,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -22,6 +26,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 
 #include "panel/messages.h"
@@ -170,6 +175,63 @@ TEST(QtPrompts, DetailsComeUnderTheBoxInThePanelsLanguage) {
   ASSERT_EQ(detailButtons.size(), 2);
   EXPECT_NE(detailButtons[0], detailButtons[1]) << "Qt's own words follow the language";
   EXPECT_TRUE(detailButtons[1].startsWith(QStringLiteral("Show Details")));
+}
+
+// The list of Qt's file dialog, as it opens: each column as wide as its texts need ("546 bytes",
+// the type, the date and time), and all of them within the list's width, in both languages.
+TEST(QtPrompts, TheDialogsColumnsFitTheirTextsAtTheSizeItOpensAt) {
+  QTemporaryDir dir;
+  for (const char* name : {"evening.dat", "morning.dat"}) {
+    QFile file(QDir(dir.path()).filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(546, 'x'));  // as long as the panel's own files
+  }
+  for (bool save : {false, true}) {
+    for (bool chinese : {true, false}) {
+      QtPrompts prompts;
+      prompts.FollowLanguage([chinese] { return chinese; });
+      bool seen = false;
+      WhenModalOpens([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        const QSize opened = dialog->size();
+        auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(tree, nullptr);
+        QElapsedTimer waited;
+        waited.start();
+        while (tree->model()->rowCount(tree->rootIndex()) < 2 && waited.elapsed() < 5000) {
+          QTest::qWait(10);
+        }
+        ASSERT_EQ(tree->model()->rowCount(tree->rootIndex()), 2) << "the folder was listed";
+        QTest::qWait(20);  // the widths follow the folder's listing
+        seen = true;
+        const QAbstractItemView* list = tree;
+        QHeaderView* header = tree->header();
+        int total = 0;
+        for (int c = 0; c < header->count(); ++c) {
+          if (header->isSectionHidden(c)) continue;
+          EXPECT_GE(header->sectionSize(c), list->sizeHintForColumn(c))
+              << "column " << c << (save ? " saving" : " opening")
+              << (chinese ? " in Chinese" : " in English");
+          total += header->sectionSize(c);
+        }
+        EXPECT_LE(total, tree->viewport()->width());
+        EXPECT_EQ(dialog->size(), opened) << "measured at the size it opened at";
+        dialog->reject();
+      });
+      FileDialogRequest r;
+      r.initDir = dir.path().toStdString();
+      r.filter = "*.dat|*.dat";
+      r.title = save ? "保存文件" : "打开文件";
+      r.flags = save ? 2 : 0x1000;
+      if (save) {
+        prompts.ShowSave(r);
+      } else {
+        prompts.ShowOpen(r);
+      }
+      EXPECT_TRUE(seen);
+    }
+  }
 }
 
 TEST(QtPrompts, SaveDialogCarriesTitleFilterFolderAndOverwritePrompt) {
