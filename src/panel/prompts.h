@@ -16,7 +16,8 @@ struct FileDialogRequest {
   std::string filter;  // "*.dat|*.dat": pairs of shown text and pattern
   std::string title;   // the dialog's title
   int flags = 0;       // 2: confirm overwrite; 0x1000: file must exist
-  // Added (after a dot) to a name typed without a suffix of its own; "" adds nothing.
+  // Added (after a dot) to a name typed without a suffix of its own that names no existing
+  // file; "" adds nothing.
   std::string defaultExt;
 };
 

@@ -107,6 +107,36 @@ void FitColumnsWhenListed(QFileDialog& dialog) {
   fit();  // runs once the dialog is shown
 }
 
+// The file dialog of the panel: Qt's own (not the desktop's), so that its list and the name rule
+// below are the panel's on every desktop. In a save, a typed name without a suffix of its own is
+// that name where a file of that name exists (and the usual question whether to replace it
+// follows), and takes the default suffix where none does; Qt's default suffix would make the
+// existing "oldset" a new "oldset.dat" without a word.
+class PanelFileDialog : public QFileDialog {
+ public:
+  PanelFileDialog(QWidget* owner, const QString& title, const QString& folder,
+                  const QString& suffix)
+      : QFileDialog(owner, title, folder), suffix_(suffix) {
+    setOption(QFileDialog::DontUseNativeDialog, true);
+  }
+
+ protected:
+  void accept() override {
+    const QStringList typed = selectedFiles();
+    if (acceptMode() == AcceptSave && !suffix_.isEmpty() && typed.size() == 1) {
+      const QFileInfo name(typed.constFirst());
+      if (!name.fileName().isEmpty() && !name.fileName().contains(QLatin1Char('.')) &&
+          !name.exists()) {
+        selectFile(name.absoluteFilePath() + QLatin1Char('.') + suffix_);
+      }
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  const QString suffix_;
+};
+
 // A closed dialog is torn down this long after it closed, not at once: the
 // teardown of a file dialog (its widgets, its folder model and the model's
 // thread) takes about 10 ms, and the load that follows an open starts an
@@ -156,7 +186,7 @@ void QtPrompts::MessageBoxWithDetails(const std::string& text, const std::string
 
 std::string QtPrompts::RunFileDialog(const FileDialogRequest& r, bool save) {
   UseLanguage();
-  auto* owned = new QFileDialog(Owner(), Q(r.title), Q(r.initDir));
+  auto* owned = new PanelFileDialog(Owner(), Q(r.title), Q(r.initDir), Q(r.defaultExt));
   const auto later = qScopeGuard(
       [owned] { QTimer::singleShot(kDialogTeardownDelayMs, owned, &QObject::deleteLater); });
   QFileDialog& dialog = *owned;
@@ -176,9 +206,6 @@ std::string QtPrompts::RunFileDialog(const FileDialogRequest& r, bool save) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode((r.flags & 0x1000) != 0 ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   }
-  // Qt adds the suffix before it asks whether to replace a file, so the
-  // question is about the file that will really be written.
-  dialog.setDefaultSuffix(Q(r.defaultExt));
   if (!r.fileName.empty()) dialog.selectFile(Q(r.fileName));
   FitColumnsWhenListed(dialog);
   const EndRequestWatch watch(dialog);

@@ -20,6 +20,11 @@
 //    "Cancel") follow the panel's language: Qt's Chinese translation is
 //    installed while the panel shows Chinese. Where it is missing they stay
 //    English.
+//  - The file dialogs are Qt's own, not the desktop's, on every desktop. A
+//    name typed in the save dialog that is an existing file is that file,
+//    and the question whether to replace it follows; a name without a suffix
+//    of its own that names no file gets the request's default suffix, so the
+//    question, where one comes, is about the file that will be written.
 //  - A file dialog is torn down a moment after it closed (see
 //    kDialogTeardownDelayMs): the upload that a load starts goes out first.
 //  - The program ends with a queued exit of the event loop, not quit(): in

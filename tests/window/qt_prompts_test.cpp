@@ -395,48 +395,79 @@ TEST(QtPromptsFolder, SystemFoldersAreTheSystemsTheInstallPrefixAndAnInstalledBi
   EXPECT_TRUE(QtPrompts::IsSystemFolder(bin, QString()));
 }
 
-// The save dialog with a name typed into it and accepted.
-std::string SaveTyping(QtPrompts& prompts, const QString& folder, const QString& typed) {
+// The save dialog with a name typed into it and accepted. A question that follows (whether to
+// replace a file) is answered Yes and its text kept in `asked`.
+std::string SaveTyping(QtPrompts& prompts, const QString& folder, const QString& typed,
+                       QString* asked = nullptr) {
   FileDialogRequest r;
   r.title = "保存文件";
   r.filter = "*.dat|*.dat";
   r.initDir = folder.toStdString();
   r.flags = 2;
   r.defaultExt = "dat";
-  WhenModalOpens([typed](QWidget* w) {
+  WhenModalOpens([typed, asked](QWidget* w) {
     auto* dialog = qobject_cast<QFileDialog*>(w);
     ASSERT_NE(dialog, nullptr);
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(name, nullptr);
     name->setText(typed);
+    // Runs in the question's own event loop when one opens from the accept below.
+    QTimer::singleShot(0, dialog, [dialog, asked] {
+      auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!question) return;
+      if (asked) *asked = question->text();
+      question->button(QMessageBox::Yes)->click();
+    });
     QMetaObject::invokeMethod(dialog, "accept");
   });
   return prompts.ShowSave(r);
 }
 
+// A typed name and the files already in the folder: the file the save writes, and the file the
+// question to replace one was about ("" for no question).
 struct SuffixCase {
   const char* name;
   const char* typed;
+  std::vector<const char*> existing;
   const char* saved;
+  const char* askedAbout;
 };
 
 class SaveSuffixTest : public ::testing::TestWithParam<SuffixCase> {};
 
-TEST_P(SaveSuffixTest, ANameWithoutSuffixGetsDatAndOneWithItsOwnIsKept) {
+TEST_P(SaveSuffixTest, ANameThatIsAFileIsThatFileANewOneWithoutSuffixGetsDat) {
+  const SuffixCase& c = GetParam();
   QTemporaryDir dir;
+  for (const char* e : c.existing) {
+    QFile f(QDir(dir.path()).filePath(QString::fromUtf8(e)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
   QtPrompts prompts;
-  const std::string chosen = SaveTyping(prompts, dir.path(), QString::fromUtf8(GetParam().typed));
-  EXPECT_EQ(QFileInfo(QString::fromStdString(chosen)).fileName().toStdString(), GetParam().saved);
+  QString asked;
+  const std::string chosen = SaveTyping(prompts, dir.path(), QString::fromUtf8(c.typed), &asked);
+  EXPECT_EQ(QFileInfo(QString::fromStdString(chosen)).fileName().toStdString(), c.saved);
+  if (*c.askedAbout) {
+    EXPECT_TRUE(asked.startsWith(QString::fromUtf8(c.askedAbout) + QLatin1Char(' ')))
+        << asked.toStdString();
+  } else {
+    EXPECT_TRUE(asked.isEmpty()) << asked.toStdString();
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, SaveSuffixTest,
-                         ::testing::Values(SuffixCase{"NoSuffix", "mysettings", "mysettings.dat"},
-                                           SuffixCase{"Dat", "mysettings.dat", "mysettings.dat"},
-                                           SuffixCase{"Txt", "mysettings.txt", "mysettings.txt"},
-                                           SuffixCase{"DotInside", "my.settings", "my.settings"},
-                                           SuffixCase{"ChineseNoSuffix", "混响设置",
-                                                      "混响设置.dat"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveSuffixTest,
+    ::testing::Values(
+        SuffixCase{"NoSuffix", "mysettings", {}, "mysettings.dat", ""},
+        SuffixCase{"Dat", "mysettings.dat", {}, "mysettings.dat", ""},
+        SuffixCase{"Txt", "mysettings.txt", {}, "mysettings.txt", ""},
+        SuffixCase{"DotInside", "my.settings", {}, "my.settings", ""},
+        SuffixCase{"ChineseNoSuffix", "混响设置", {}, "混响设置.dat", ""},
+        SuffixCase{"ExistingFileWithoutSuffix", "oldset", {"oldset"}, "oldset", "oldset"},
+        SuffixCase{
+            "ExistingFileBesideItsDat", "oldset", {"oldset", "oldset.dat"}, "oldset", "oldset"},
+        SuffixCase{"NewNameWhoseDatExists", "oldset", {"oldset.dat"}, "oldset.dat", "oldset.dat"},
+        SuffixCase{"ExistingDat", "oldset.dat", {"oldset.dat"}, "oldset.dat", "oldset.dat"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QtPromptsFolder, DialogsOpenWhereTheLastFileWasChosen) {
   QTemporaryDir dir;
