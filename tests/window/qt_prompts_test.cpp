@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,6 +150,8 @@ TEST(QtPrompts, DetailsComeUnderTheBoxInThePanelsLanguage) {
     const std::string details = zh ? "文件：/tmp/a.dat\n拒绝原因：它只有 1 行" : "File: /tmp/a.dat";
     bool seen = false;
     WhenModalOpens([&](QWidget* w) {
+      // Closed on every way out, a failed check's too: an open box would hold the test.
+      const auto close = qScopeGuard([w] { static_cast<QDialog*>(w)->done(0); });
       auto* box = qobject_cast<QMessageBox*>(w);
       ASSERT_NE(box, nullptr);
       seen = true;
@@ -192,6 +195,7 @@ TEST(QtPrompts, TheDialogsColumnsFitTheirTextsAtTheSizeItOpensAt) {
       prompts.FollowLanguage([chinese] { return chinese; });
       bool seen = false;
       WhenModalOpens([&](QWidget* w) {
+        const auto close = qScopeGuard([w] { static_cast<QDialog*>(w)->reject(); });
         auto* dialog = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(dialog, nullptr);
         const QSize opened = dialog->size();
@@ -217,7 +221,6 @@ TEST(QtPrompts, TheDialogsColumnsFitTheirTextsAtTheSizeItOpensAt) {
         }
         EXPECT_LE(total, tree->viewport()->width());
         EXPECT_EQ(dialog->size(), opened) << "measured at the size it opened at";
-        dialog->reject();
       });
       FileDialogRequest r;
       r.initDir = dir.path().toStdString();
