@@ -48,10 +48,13 @@ bool As(QWidget* w, Captioned& out) {
   return true;
 }
 
-// Where the caption puts ink outside its box at `scale`; "" when none does.
-std::string InkOutside(const Captioned& label, qreal scale) {
-  const int pad = 12;
-  const QSize logical = label.widget->size() + QSize(2 * pad, 2 * pad);
+// The margin around a widget on the canvas its caption is drawn on.
+constexpr int kCanvasPad = 12;
+
+// The device pixels that the caption inks at `scale`, drawn as its widget draws it but on a
+// larger canvas (kCanvasPad around the widget) with nothing clipped; empty when it draws none.
+QRect DeviceInk(const Captioned& label, qreal scale) {
+  const QSize logical = label.widget->size() + QSize(2 * kCanvasPad, 2 * kCanvasPad);
   QImage canvas(logical * scale, QImage::Format_ARGB32_Premultiplied);
   canvas.setDevicePixelRatio(scale);
   // A ground no caption colour comes near: the text is green, white, red or black.
@@ -59,15 +62,9 @@ std::string InkOutside(const Captioned& label, qreal scale) {
   canvas.fill(ground);
   {
     QPainter p(&canvas);
-    p.translate(pad, pad);
+    p.translate(kCanvasPad, kCanvasPad);
     label.draw(p);
   }
-  const QRect box = label.box.translated(pad, pad);
-  // The box in device pixels, widened to whole pixels.
-  const int left = static_cast<int>(std::floor(box.left() * scale));
-  const int top = static_cast<int>(std::floor(box.top() * scale));
-  const int right = static_cast<int>(std::ceil((box.left() + box.width()) * scale)) - 1;
-  const int bottom = static_cast<int>(std::ceil((box.top() + box.height()) * scale)) - 1;
   int xMin = INT_MAX, yMin = INT_MAX, xMax = INT_MIN, yMax = INT_MIN;
   for (int y = 0; y < canvas.height(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
@@ -85,48 +82,35 @@ std::string InkOutside(const Captioned& label, qreal scale) {
     }
   }
   if (xMin == INT_MAX) return {};
+  return QRect(QPoint(xMin, yMin), QPoint(xMax, yMax));
+}
+
+// Where the caption puts ink outside its box at `scale`; "" when none does.
+std::string InkOutside(const Captioned& label, qreal scale) {
+  const QRect ink = DeviceInk(label, scale);
+  if (ink.isNull()) return {};
+  const QRect box = label.box.translated(kCanvasPad, kCanvasPad);
+  // The box in device pixels, widened to whole pixels.
+  const int left = static_cast<int>(std::floor(box.left() * scale));
+  const int top = static_cast<int>(std::floor(box.top() * scale));
+  const int right = static_cast<int>(std::ceil((box.left() + box.width()) * scale)) - 1;
+  const int bottom = static_cast<int>(std::ceil((box.top() + box.height()) * scale)) - 1;
   std::string out;
-  if (xMin < left) out += " left by " + std::to_string(left - xMin);
-  if (xMax > right) out += " right by " + std::to_string(xMax - right);
-  if (yMin < top) out += " top by " + std::to_string(top - yMin);
-  if (yMax > bottom) out += " bottom by " + std::to_string(yMax - bottom);
+  if (ink.left() < left) out += " left by " + std::to_string(left - ink.left());
+  if (ink.right() > right) out += " right by " + std::to_string(ink.right() - right);
+  if (ink.top() < top) out += " top by " + std::to_string(top - ink.top());
+  if (ink.bottom() > bottom) out += " bottom by " + std::to_string(ink.bottom() - bottom);
   return out;
 }
 
-// The ink the caption draws at `scale`, in logical pixels of its widget (device pixels widened
-// to whole logical ones); empty when it draws none.
+// The caption's ink at `scale` in logical pixels of its widget, widened to whole ones.
 QRect InkRect(const Captioned& label, qreal scale) {
-  const int pad = 12;
-  const QSize logical = label.widget->size() + QSize(2 * pad, 2 * pad);
-  QImage canvas(logical * scale, QImage::Format_ARGB32_Premultiplied);
-  canvas.setDevicePixelRatio(scale);
-  const QRgb ground = qRgb(128, 0, 128);
-  canvas.fill(ground);
-  {
-    QPainter p(&canvas);
-    p.translate(pad, pad);
-    label.draw(p);
-  }
-  int xMin = INT_MAX, yMin = INT_MAX, xMax = INT_MIN, yMax = INT_MIN;
-  for (int y = 0; y < canvas.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
-    for (int x = 0; x < canvas.width(); ++x) {
-      const QRgb c = line[x];
-      const int diff =
-          std::max({std::abs(qRed(c) - qRed(ground)), std::abs(qGreen(c) - qGreen(ground)),
-                    std::abs(qBlue(c) - qBlue(ground))});
-      if (diff < 48) continue;
-      xMin = std::min(xMin, x);
-      xMax = std::max(xMax, x);
-      yMin = std::min(yMin, y);
-      yMax = std::max(yMax, y);
-    }
-  }
-  if (xMin == INT_MAX) return {};
-  const int left = static_cast<int>(std::floor(xMin / scale)) - pad;
-  const int top = static_cast<int>(std::floor(yMin / scale)) - pad;
-  const int right = static_cast<int>(std::ceil((xMax + 1) / scale)) - pad;
-  const int bottom = static_cast<int>(std::ceil((yMax + 1) / scale)) - pad;
+  const QRect ink = DeviceInk(label, scale);
+  if (ink.isNull()) return {};
+  const int left = static_cast<int>(std::floor(ink.left() / scale)) - kCanvasPad;
+  const int top = static_cast<int>(std::floor(ink.top() / scale)) - kCanvasPad;
+  const int right = static_cast<int>(std::ceil((ink.right() + 1) / scale)) - kCanvasPad;
+  const int bottom = static_cast<int>(std::ceil((ink.bottom() + 1) / scale)) - kCanvasPad;
   return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
