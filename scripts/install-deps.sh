@@ -4,7 +4,8 @@
 #   scripts/install-deps.sh run    building and running the panel and the simulated unit
 #                                  (make run, make sim)
 #   scripts/install-deps.sh test   the run set and what testing, checking and packaging need:
-#                                  GoogleTest, Google Benchmark, Xvfb, clang and clang-format,
+#                                  GoogleTest, Google Benchmark, Xvfb and xdotool (for
+#                                  time-first-run.sh), clang and clang-format,
 #                                  lintian and the desktop checkers, Chromium and Node.js, and
 #                                  the browser tests' puppeteer-core from npm (npm ci in
 #                                  tests/browser, from its lockfile); make test and the rest
@@ -30,7 +31,7 @@ packages=(
 if [ "$set_name" = test ]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth
+    xvfb xauth xdotool
     clang libclang-rt-14-dev clang-format
     appstream desktop-file-utils lintian
     chromium

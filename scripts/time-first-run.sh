@@ -9,12 +9,13 @@
 # Prints each time and the ratio of the first run to its floor; exits 1 when the first run's
 # window came later than the goal (60 s), 2 when it could not be measured.
 #   scripts/time-first-run.sh [--whole] [JOBS]      (JOBS: 4 unless given)
-# Needs Xvfb (xvfb-run) and xdotool. Only commits are cloned: uncommitted changes are not timed.
+# Needs Xvfb (xvfb-run) and xdotool, which scripts/install-deps.sh test installs. Only commits are
+# cloned: uncommitted changes are not timed.
 set -euo pipefail
 
 for tool in xvfb-run xdotool git make; do
   if ! command -v "$tool" >/dev/null; then
-    echo "time-first-run: $tool is missing (apt-get install xvfb xdotool git make)" >&2
+    echo "time-first-run: $tool is missing (bash scripts/install-deps.sh test)" >&2
     exit 2
   fi
 done
