@@ -15,7 +15,7 @@ set -euo pipefail
 
 for tool in xvfb-run xdotool git make; do
   if ! command -v "$tool" >/dev/null; then
-    echo "time-first-run: $tool is missing (bash scripts/install-deps.sh test)" >&2
+    echo "time-first-run: $tool is missing (make and git: apt-get install make git; Xvfb and xdotool: bash scripts/install-deps.sh test)" >&2
     exit 2
   fi
 done
