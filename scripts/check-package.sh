@@ -203,10 +203,19 @@ for s in "${sizes[@]}"; do
 done
 
 # The hardening of Debian's own builds (CMake's ORVANE_HARDEN): every program's relocations are
-# bound at start (lintian's hardening-no-bindnow looks at the same flag).
+# bound at start (lintian's hardening-no-bindnow looks at the same flag). A build that is not
+# hardened on purpose (the sanitizers', a Debug build, ORVANE_HARDEN off) makes no release
+# package: its hardening tags are let through.
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+hardened=1
+if [ "$(cache ORVANE_HARDEN)" = OFF ] || [ "$(cache ORVANE_SANITIZE)" = ON ] ||
+  [ "$(cache ORVANE_FUZZ)" = ON ] || [ "$(cache CMAKE_BUILD_TYPE)" = Debug ]; then
+  hardened=0
+  echo "check-package: NOTE: $build is not a hardened build; its hardening is not checked" >&2
+fi
 for prog in usr/bin/orvane-panel usr/bin/orvane-ctl usr/bin/orvane-sim \
   usr/libexec/orvane/orvane-panel-remote; do
-  [ -f "$root/$prog" ] || continue
+  [ "$hardened" -eq 1 ] && [ -f "$root/$prog" ] || continue
   readelf -d "$root/$prog" | grep -qE 'FLAGS.*(BIND_NOW| NOW)' || fault "$prog is not linked with -z now"
 done
 
@@ -220,6 +229,7 @@ grep -v 'running with root privileges is not recommended' "$work/lintian.log" >&
 [ "$lintian_status" -eq 0 ] || fault "lintian did not run through (status $lintian_status)"
 sed -n 's/^| `\([a-z0-9.-]*\)`.*/\1/p' "$source_dir/docs/packaging.md" >"$work/tags-kept"
 while read -r tag; do
+  [ "$hardened" -eq 0 ] && [[ "$tag" == hardening-* ]] && continue
   grep -qxF "$tag" "$work/tags-kept" || fault "lintian: $tag (not named in docs/packaging.md)"
 done < <(sed -n 's/^[EWIPX]: orvane-panel[^:]*: \([^ ]*\).*/\1/p' "$work/lintian.log" | sort -u)
 
