@@ -1,28 +1,44 @@
 # Quick start: `make run` and `make test`. Both install what is missing first.
 # `make run ORVANE_ARGS=--remote`: the panel with the room's remote (see the README).
+# `make run` installs and builds only what running needs (the panel and the simulated unit);
+# `make test` adds what testing needs and builds everything, the tests included.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The programs `make run` and `make sim` need; orvane-panel brings orvane-panel-remote along.
+RUN_TARGETS = orvane-panel orvane-sim
 
-.PHONY: all deps build run sim test soak test-asan bench package format format-check clean
+.PHONY: all deps deps-run configure build build-run run sim test soak test-asan bench package \
+	format format-check clean
 
 all: build
 
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh test
+
+deps-run:
+	@bash scripts/install-deps.sh run
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
-build: deps $(BUILD)/CMakeCache.txt
+# Configured again before a whole build: a build folder first configured by `make run`, before
+# the test packages were there, has no tests until CMake looks for GoogleTest again.
+configure: $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+
+build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+build-run: deps-run $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
+
+run: build-run
 	@bash scripts/run.sh $(BUILD)
 
 # The simulated unit alone, in the foreground, until Ctrl+C: a unit that outlives the panel, for
 # the panel (make run ORVANE_NO_SIM=1) and orvane-ctl to take turns on. SIM_ARGS as for run.
-sim: build
+sim: build-run
 	$(BUILD)/orvane-sim $(SIM_ARGS)
 
 test: build

@@ -4,8 +4,9 @@
 # file and the changelog, the dependencies a fresh machine needs to run the panel (Qt 6 widgets
 # and serial port, the remote's HTTP server, WebSockets and QR code, Qt's translations; the Song
 # face is compiled in, with its licence in the package's docs, so no CJK font package is needed),
-# and lintian's verdict: no error and no warning (the information tags it leaves are named in
-# docs/packaging.md). Every fault found is listed; the exit status is non-zero when there is one.
+# and lintian's verdict with its pedantic and information tags too (lintian --pedantic -I): no
+# tag at all (a tag that has to stay is named in docs/packaging.md with why, and let through
+# here). Every fault found is listed; the exit status is non-zero when there is one.
 #
 #   scripts/check-package.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
@@ -136,6 +137,13 @@ if [ -f "$man" ] && command -v man >/dev/null; then
   [ -z "$warnings" ] || fault "the manual page of orvane-ctl has warnings: $warnings"
 fi
 
+# The panel's manual page leads to the command line's.
+panel_man=$root/usr/share/man/man1/orvane-panel.1.gz
+if [ -f "$panel_man" ]; then
+  gzip -dc "$panel_man" | sed -n '/^\.SH SEE ALSO/,/^\.SH/p' | grep -q '^\.BR orvane-ctl (1)' ||
+    fault "the SEE ALSO of orvane-panel(1) does not name orvane-ctl(1)"
+fi
+
 desktop=$root/usr/share/applications/$app_id.desktop
 if [ -f "$desktop" ]; then
   desktop-file-validate "$desktop" || fault "desktop-file-validate rejects $app_id.desktop"
@@ -143,6 +151,10 @@ if [ -f "$desktop" ]; then
   while read -r exec_prog; do
     [ -x "$root/usr/bin/$exec_prog" ] || fault "the desktop entry runs '$exec_prog', not in usr/bin"
   done < <(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+  # Its Chinese name and comment, for a desktop in Chinese, and the words a search finds it by.
+  for key in 'Name\[zh_CN\]' 'Comment\[zh_CN\]' 'Keywords' 'Keywords\[zh_CN\]'; do
+    grep -q "^$key=." "$desktop" || fault "the desktop entry has no ${key//\\/}"
+  done
   grep -qx 'Exec=orvane-panel --remote' "$desktop" ||
     fault "the desktop entry has no action that starts the remote (orvane-panel --remote)"
   icon=$(sed -n 's/^Icon=//p' "$desktop")
@@ -190,12 +202,36 @@ for s in "${sizes[@]}"; do
   [ "$w" = "$s" ] && [ "$h" = "$s" ] || fault "the ${s}x${s} icon is ${w}x${h}"
 done
 
-# Debian's own checks. (Run as root, lintian says it had rather not be; that is no fault.)
+# The hardening of Debian's own builds (CMake's ORVANE_HARDEN): every program's relocations are
+# bound at start (lintian's hardening-no-bindnow looks at the same flag). A build that is not
+# hardened on purpose (the sanitizers', a Debug build, ORVANE_HARDEN off) makes no release
+# package: its hardening tags are let through.
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+hardened=1
+if [ "$(cache ORVANE_HARDEN)" = OFF ] || [ "$(cache ORVANE_SANITIZE)" = ON ] ||
+  [ "$(cache ORVANE_FUZZ)" = ON ] || [ "$(cache CMAKE_BUILD_TYPE)" = Debug ]; then
+  hardened=0
+  echo "check-package: NOTE: $build is not a hardened build; its hardening is not checked" >&2
+fi
+for prog in usr/bin/orvane-panel usr/bin/orvane-ctl usr/bin/orvane-sim \
+  usr/libexec/orvane/orvane-panel-remote; do
+  [ "$hardened" -eq 1 ] && [ -f "$root/$prog" ] || continue
+  readelf -d "$root/$prog" | grep -qE 'FLAGS.*(BIND_NOW| NOW)' || fault "$prog is not linked with -z now"
+done
+
+# Debian's own checks, pedantic and information tags included. A tag named in the table of
+# docs/packaging.md is one that stays, with the reason given there. (Run as root, lintian says it
+# had rather not be; that is no fault.)
 lintian_status=0
-lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
+lintian --pedantic -I --fail-on none --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
   lintian_status=$?
 grep -v 'running with root privileges is not recommended' "$work/lintian.log" >&2 || true
-[ "$lintian_status" -eq 0 ] || fault "lintian reports errors or warnings (listed above)"
+[ "$lintian_status" -eq 0 ] || fault "lintian did not run through (status $lintian_status)"
+sed -n 's/^| `\([a-z0-9.-]*\)`.*/\1/p' "$source_dir/docs/packaging.md" >"$work/tags-kept"
+while read -r tag; do
+  [ "$hardened" -eq 0 ] && [[ "$tag" == hardening-* ]] && continue
+  grep -qxF "$tag" "$work/tags-kept" || fault "lintian: $tag (not named in docs/packaging.md)"
+done < <(sed -n 's/^[EWIPX]: orvane-panel[^:]*: \([^ ]*\).*/\1/p' "$work/lintian.log" | sort -u)
 
 if [ "$faults" -ne 0 ]; then
   echo "check-package: $faults fault(s) in $deb" >&2

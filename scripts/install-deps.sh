@@ -1,24 +1,45 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running the panel need, and the
-# browser tests' puppeteer-core from npm (npm ci in tests/browser, from its lockfile).
-# Does nothing when they are all present already.
+# Installs the Debian packages that the panel needs, in two sets, and does nothing when they are
+# all present already:
+#   scripts/install-deps.sh run    building and running the panel and the simulated unit
+#                                  (make run, make sim)
+#   scripts/install-deps.sh test   the run set and what testing, checking and packaging need:
+#                                  GoogleTest, Google Benchmark, Xvfb and xdotool (for
+#                                  time-first-run.sh), clang and clang-format,
+#                                  lintian and the desktop checkers, Chromium and Node.js, and
+#                                  the browser tests' puppeteer-core from npm (npm ci in
+#                                  tests/browser, from its lockfile); make test and the rest
+#   scripts/install-deps.sh        the same as test: everything
 set -euo pipefail
+
+set_name=${1:-test}
+case "$set_name" in
+  run | test) ;;
+  *)
+    echo "usage: install-deps.sh [run|test]" >&2
+    exit 2
+    ;;
+esac
 
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-qpa-plugins qt6-translations-l10n
   libgl-dev libfontconfig-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk python3-fonttools
-  xvfb xauth
-  clang libclang-rt-14-dev clang-format python3
-  appstream desktop-file-utils lintian
+  fonts-noto-cjk python3-fonttools python3
   qt6-httpserver-dev qt6-websockets-dev libqrencode-dev
-  chromium
 )
-# Node.js for the browser tests; a Node.js of another origin that brings its own npm will do.
-if ! command -v npm >/dev/null; then
-  packages+=(nodejs npm)
+if [ "$set_name" = test ]; then
+  packages+=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth xdotool
+    clang libclang-rt-14-dev clang-format
+    appstream desktop-file-utils lintian
+    chromium
+  )
+  # Node.js for the browser tests; a Node.js of another origin that brings its own npm will do.
+  if ! command -v npm >/dev/null; then
+    packages+=(nodejs npm)
+  fi
 fi
 
 missing=()
@@ -46,6 +67,8 @@ if [ ${#missing[@]} -ne 0 ]; then
   $sudo apt-get update
   $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+
+[ "$set_name" = test ] || exit 0
 
 # puppeteer-core drives the system's Chromium; it downloads no browser of its own.
 browser_tests=$(dirname "$0")/../tests/browser

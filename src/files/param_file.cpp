@@ -190,6 +190,27 @@ const UploadRow kUploadSequence[] = {
     {27, 0, 0, UploadRead::None, 0},
 };
 
+// The details under the box of a refused file. The box is shown before the
+// offline state, which follows when it is closed: it tells what is about to
+// be so.
+std::string RefusedFileDetails(const std::string& name, const std::string& fault, bool online,
+                               bool chinese) {
+  if (chinese) {
+    return "文件：" + name + "\n拒绝原因：" + fault + "。\n" +
+           (online ? "面板已脱机：所有控件已恢复为默认值，文件没有上传到设备。"
+                   : "所有控件已恢复为默认值。") +
+           "\n窗口显示的是面板自己的值，而不是设备的值：设备只报告它的效果模式，从不报告它的"
+           "设置。联机时载入一个有效的文件，才能使设备与窗口一致。";
+  }
+  return "File: " + name + "\nRefused: " + fault + ".\n" +
+         (online ? "The panel went offline: every control is back at its default, and the file "
+                   "was not uploaded to the unit."
+                 : "Every control is back at its default.") +
+         "\nThe window shows the panel's values, not the unit's: the unit reports only its "
+         "preset, never its settings. Loading a valid file while online is how the unit is "
+         "brought in line with the window.";
+}
+
 std::uint8_t UploadValue(Panel& p, const UploadRow& row) {
   if (row.read != UploadRead::Label) return ToWire(p.w, row.param);
   // The label holds LabelText of the wire value, so its number is the value.
@@ -226,6 +247,8 @@ void MenuOpenFileClick(Panel& p) {
   p.w.Window.Enabled = false;
 
   bool ok = false;
+  std::string fault;
+  const bool chinese = p.Chinese();
   if (const std::optional<std::string> text = ReadFileHead(name)) {
     const ParamFileRead read = ReadParamFileText(*text);
     // The second pass puts each value on the panel before the next line is
@@ -235,10 +258,13 @@ void MenuOpenFileClick(Panel& p) {
       ApplyFileValue(p.w, ParamFileLayout()[i], read.values[i]);
     }
     ok = read.Valid();
+    if (!ok) fault = ParamFileFault(*text, chinese);
+  } else {
+    fault = UnreadableFileReason(name, chinese);
   }
 
   if (!ok) {
-    DisplayFileError(p);
+    DisplayMessage(p, Message::FileError, RefusedFileDetails(name, fault, p.Online(), chinese));
     OffLineStatus(p);
   } else if (p.w.LoadFile.Value() == 1) {
     p.link.UploadStep = 1;  // the window is given back by the upload's closing step
@@ -248,6 +274,14 @@ void MenuOpenFileClick(Panel& p) {
 }
 
 std::optional<std::string> ReadParamFileHead(const std::string& name) { return ReadFileHead(name); }
+
+std::string UnreadableFileReason(const std::string& name, bool chinese) {
+  struct stat st {};
+  if (stat(name.c_str(), &st) != 0) return chinese ? "没有这个文件" : "there is no such file";
+  if (!S_ISREG(st.st_mode)) return chinese ? "它不是普通文件" : "it is not a plain file";
+  return chinese ? "它无法读取，或者它的 25 行没有在前 1 MiB 之内结束"
+                 : "it cannot be read, or its 25 lines do not end within its first MiB";
+}
 
 std::span<const UploadRow> UploadSequence() { return kUploadSequence; }
 

@@ -18,6 +18,10 @@
 //    few hundred bytes, and the panel does not read a large file whole.
 //  - The file is read once into memory and both passes run on those bytes,
 //    so the second pass sees exactly what the first one checked.
+//  - The box of a refused file keeps its one line and tells the rest in its
+//    details: the file, the first line refused and why (as orvane-ctl says
+//    it), that the panel went offline with every control at its default,
+//    and that the window shows the panel's values, never the unit's.
 #pragma once
 
 #include <cstdint>
@@ -63,5 +67,9 @@ inline constexpr std::int64_t kParamFileReadLimit = 1 << 20;
 // nothing when it cannot be opened or read, is no plain file, or is too
 // long before line 25 ends; the loader's checks then run on these bytes.
 std::optional<std::string> ReadParamFileHead(const std::string& name);
+
+// Why ReadParamFileHead found nothing to read in `name`, in Chinese or English:
+// no such file, no plain file, or unreadable (or too long before line 25 ends).
+std::string UnreadableFileReason(const std::string& name, bool chinese);
 
 }  // namespace orvane

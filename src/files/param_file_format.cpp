@@ -1,6 +1,7 @@
 #include "files/param_file_format.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "model/leading_number.h"
 #include "params/param_table.h"
@@ -129,6 +130,66 @@ void ApplyFileValue(MainWindow& w, const ParamFileLine& row, std::uint8_t value)
   const ParamRow& param = Param(row.param);
   const int wire = row.mirrored ? SliderOf(w, row.param)->Max() - value : value;
   SetFromWire(w, param, wire);
+}
+
+namespace {
+
+// A line as it can be shown on one terminal line: bytes that are not
+// printable ASCII as \xNN, cut after 60 characters.
+std::string Quoted(std::string_view line) {
+  std::string text = "\"";
+  for (std::size_t i = 0; i < line.size() && i < 60; ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      text += static_cast<char>(c);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      text += hex;
+    }
+  }
+  if (line.size() > 60) text += "...";
+  return text + "\"";
+}
+
+// "line 07 \"07:...\"" or "第 07 行 \"07:...\"".
+std::string LineShown(int n, std::string_view line, bool chinese) {
+  return (chinese ? "第 " + TwoDigits(n) + " 行 " : "line " + TwoDigits(n) + " ") + Quoted(line);
+}
+
+}  // namespace
+
+std::string ParamFileFault(std::string_view text, bool chinese) {
+  const std::vector<std::string_view> lines = ParamFileTextLines(text, kParamFileLines);
+  if (lines.size() < kParamFileLines) {
+    const std::string count = std::to_string(lines.size());
+    if (chinese) return "它只有 " + count + " 行；参数文件有 25 行，每行以 CR LF 结尾";
+    return "it has " + count + (lines.size() == 1 ? " line" : " lines") +
+           "; a parameter file has 25, each ending in CR LF";
+  }
+  for (int n = 1; n <= kParamFileLines; ++n) {
+    if (!LineNumberPasses(lines[n - 1], n)) {
+      return LineShown(n, lines[n - 1], chinese) +
+             (chinese ? "：它不是以自己的行号 " + TwoDigits(n) + " 开头"
+                      : ": it does not start with its number " + TwoDigits(n));
+    }
+  }
+  for (int n = 1; n <= kParamFileLines; ++n) {
+    const std::optional<std::uint8_t> v = LineFileValue(lines[n - 1]);
+    if (!v) {
+      return LineShown(n, lines[n - 1], chinese) +
+             (chinese ? "：第 4 到 6 位的数字不在 0 到 255 之间"
+                      : ": the number in its places 4 to 6 is not 0 to 255");
+    }
+    if (!FileValueAccepted(n, *v)) {
+      const std::string value = std::to_string(*v);
+      const std::string highest = std::to_string(ParamFileLayout()[n - 1].acceptedMax);
+      return LineShown(n, lines[n - 1], chinese) +
+             (chinese ? "：" + value + " 超过了 " + highest + "，这一行最大为 " + highest
+                      : ": " + value + " is above " + highest + ", the highest that line takes");
+    }
+  }
+  return chinese ? "面板不接受这个文件" : "the panel refuses it";
 }
 
 }  // namespace orvane

@@ -64,6 +64,13 @@ struct ParamFileRead {
 };
 ParamFileRead ReadParamFileText(std::string_view text);
 
+// Why the panel refuses a text whose two passes fail (ReadParamFileText not
+// Valid), in Chinese or English: the first line whose number is not its
+// place, else the first whose value fails its range, with the line shown as
+// one terminal line shows it ("line 07 \"07:200//Subwoof Lpf\": 200 is above
+// 160, the highest that line takes").
+std::string ParamFileFault(std::string_view text, bool chinese);
+
 // The file value of one line from the panel's controls, and the 25 of them.
 std::uint8_t FileValueOf(const MainWindow& w, const ParamFileLine& row);
 ParamFileValues FileValuesOf(const MainWindow& w);

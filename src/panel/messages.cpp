@@ -51,6 +51,10 @@ void DisplayMessage(Panel& p, Message m) {
   p.prompts.MessageBox(MessageText(m, p.Chinese()), AppTitle(p));
 }
 
+void DisplayMessage(Panel& p, Message m, const std::string& details) {
+  p.prompts.MessageBoxWithDetails(MessageText(m, p.Chinese()), AppTitle(p), details);
+}
+
 void DisplayNotCom(Panel& p) { DisplayMessage(p, Message::NotCom); }
 void DisplaySelectCom(Panel& p) { DisplayMessage(p, Message::SelectCom); }
 void DisplayError(Panel& p) { DisplayMessage(p, Message::Error); }

@@ -41,6 +41,9 @@ void DisplayOffline(Panel& p);
 void DisplayFileError(Panel& p);
 void DisplaySaveError(Panel& p);
 void DisplayMessage(Panel& p, Message m);
+// The same box with `details` (in the panel's language) under its text, as the toolkit shows
+// details (Qt's "Show Details...").
+void DisplayMessage(Panel& p, Message m, const std::string& details);
 
 // The panel has gone online: the watchdog starts (kWatchdogTicks) and the status
 // line shows the online text of the current language.

@@ -16,7 +16,8 @@ struct FileDialogRequest {
   std::string filter;  // "*.dat|*.dat": pairs of shown text and pattern
   std::string title;   // the dialog's title
   int flags = 0;       // 2: confirm overwrite; 0x1000: file must exist
-  // Added (after a dot) to a name typed without a suffix of its own; "" adds nothing.
+  // Added (after a dot) to a name typed without a suffix of its own that names no existing
+  // file; "" adds nothing.
   std::string defaultExt;
 };
 
@@ -28,6 +29,13 @@ class Prompts {
   virtual ~Prompts() = default;
   // A modal box with one OK button and no icon; returns when it is closed.
   virtual void MessageBox(const std::string& text, const std::string& caption) = 0;
+  // The same box with a longer text of details under it, which the person may open (Qt's
+  // "Show Details..."). Prompts that show no details show the box alone.
+  virtual void MessageBoxWithDetails(const std::string& text, const std::string& caption,
+                                     const std::string& details) {
+    (void)details;
+    MessageBox(text, caption);
+  }
   // ShowSave / ShowOpen: modal; return the chosen file name, "" on cancel.
   virtual std::string ShowSave(const FileDialogRequest& request) = 0;
   virtual std::string ShowOpen(const FileDialogRequest& request) = 0;

@@ -1,5 +1,7 @@
 #include "window/panel_widgets.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -10,6 +12,7 @@
 #include <QStyleOptionSlider>
 #include <QStylePainter>
 #include <QVariant>
+#include <algorithm>
 
 #include "window/panel_look.h"
 
@@ -141,13 +144,37 @@ void CaptionLabel::paintEvent(QPaintEvent*) {
 
 namespace {
 
-// The style's box for a toggle's caption, within the widget.
+// A control that takes input: what a caption beneath it must keep clear of.
+bool TakesInput(const QWidget* w) {
+  return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+         qobject_cast<const QComboBox*>(w) || qobject_cast<const SpinArrows*>(w);
+}
+
+// The style's box for a toggle's caption, within the widget, ending where a control that lies
+// over the toggle's right part begins (the English "SuperBass" reaches under the Mute button),
+// as far before it as the caption stands from its indicator.
 template <class T>
-QRect ToggleInkBox(const T& toggle, QStyle::SubElement contents) {
+QRect ToggleInkBox(const T& toggle, QStyle::SubElement contents, QStyle::PixelMetric spacing) {
   QStyleOptionButton opt;
   opt.initFrom(&toggle);
   opt.text = toggle.text();
-  return toggle.style()->subElementRect(contents, &opt, &toggle) & toggle.rect();
+  QRect box = toggle.style()->subElementRect(contents, &opt, &toggle) & toggle.rect();
+  const QWidget* ground = toggle.parentWidget();
+  if (!ground) return box;
+  const int gap = toggle.style()->pixelMetric(spacing, &opt, &toggle);
+  bool above = false;  // the siblings after the toggle lie over it
+  for (const QObject* o : ground->children()) {
+    if (o == &toggle) {
+      above = true;
+      continue;
+    }
+    const auto* w = qobject_cast<const QWidget*>(o);
+    if (!above || !w || !w->isVisible() || !TakesInput(w)) continue;
+    const QRect over = w->geometry().translated(-toggle.pos());
+    if (!over.intersects(box) || over.left() <= box.left()) continue;
+    box.setRight(std::min(box.right(), over.left() - gap - 1));
+  }
+  return box;
 }
 
 template <class T>
@@ -172,7 +199,9 @@ void PaintToggle(T& toggle, QStyleOptionButton& opt, QStyle::ControlElement elem
 
 }  // namespace
 
-QRect CaptionCheckBox::InkBox() const { return ToggleInkBox(*this, QStyle::SE_CheckBoxContents); }
+QRect CaptionCheckBox::InkBox() const {
+  return ToggleInkBox(*this, QStyle::SE_CheckBoxContents, QStyle::PM_CheckBoxLabelSpacing);
+}
 
 void CaptionCheckBox::DrawCaption(QPainter& painter) const {
   DrawToggleCaption(*this, painter, InkBox());
@@ -185,7 +214,7 @@ void CaptionCheckBox::paintEvent(QPaintEvent*) {
 }
 
 QRect CaptionRadioButton::InkBox() const {
-  return ToggleInkBox(*this, QStyle::SE_RadioButtonContents);
+  return ToggleInkBox(*this, QStyle::SE_RadioButtonContents, QStyle::PM_RadioButtonLabelSpacing);
 }
 
 void CaptionRadioButton::DrawCaption(QPainter& painter) const {

@@ -11,6 +11,7 @@
 
 #include "session/session.h"
 #include "window/app_identity.h"
+#include "window/menu_bar.h"
 #include "window/panel_look.h"
 #include "window/panel_widgets.h"
 #include "window/views.h"
@@ -96,6 +97,8 @@ void PanelWindow::SetUpFrame() {
 // One view for every control but LoadFile, in the model's drawing order.
 void PanelWindow::BuildViews() {
   menuBar()->setFont(WithSongFallback(menuBar()->font()));
+  menuBar()->setFixedHeight(MenuBarHeight(menuBar()->font(), ground_->width()));
+  EnterMenuBarOnF10(menuBar());
   // A widget may have moved on its own before the model refused the move
   // (a click on the chosen option unticks it): after a person's action every
   // widget is compared, not only when the model counted a change.
@@ -172,11 +175,17 @@ void PanelWindow::SyncWindow() {
     shownEnabled_ = w.Window.Enabled;
     ground_->setEnabled(shownEnabled_);
     menuBar()->setEnabled(shownEnabled_);
-    // While the panel waits for the unit or works on a file, the pointer says so.
-    if (shownEnabled_) {
-      unsetCursor();
-    } else {
+  }
+  // While the panel waits for the unit or works on a file, the pointer says so: with the window
+  // disabled (a recall, a reset, an upload, a file), and from Connect until the unit's preset
+  // report or the offline state, while only the port list is locked.
+  const bool busy = !w.Window.Enabled || (!panel_.Online() && !w.ComSelect.Enabled);
+  if (!shownValid_ || shownBusy_ != busy) {
+    shownBusy_ = busy;
+    if (busy) {
       setCursor(Qt::BusyCursor);
+    } else {
+      unsetCursor();
     }
   }
   shownValid_ = true;

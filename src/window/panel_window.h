@@ -118,6 +118,7 @@ class PanelWindow : public QMainWindow {
   QElapsedTimer uploadQuiet_;       // running from the load while an upload's start is quiet
   std::string shownCaption_;
   bool shownEnabled_ = true;
+  bool shownBusy_ = false;
   std::function<void()> afterSync_;
 };
 

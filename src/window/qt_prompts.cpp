@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLibraryInfo>
@@ -13,8 +15,10 @@
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QStandardPaths>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTranslator>
+#include <QTreeView>
 #include <algorithm>
 
 #ifndef ORVANE_INSTALL_PREFIX
@@ -65,8 +69,72 @@ class PanelMessageBox : public QMessageBox {
       label->setMinimumWidth(
           std::max(widest + 1, QtPrompts::CaptionWidth(windowTitle()) - std::max(0, besides)));
     }
+    // The details are sentences about a file, read at leisure: room for lines of about 60
+    // characters, not the width of the box's one line.
+    if (auto* details = findChild<QTextEdit*>()) {
+      details->setMinimumWidth(QFontMetrics(details->font()).averageCharWidth() * 60);
+    }
     QMessageBox::showEvent(event);
   }
+};
+
+// Qt's file dialog opens its list's columns at widths of its own, which cut the size ("546
+// bytes"), the type and the date short. Each of those gets the width its texts need, and the
+// name what is left of the list's width (or its own need, where that is more). Done when the
+// dialog shows and whenever it has read a folder, as the texts are only known then.
+void FitColumns(QTreeView* tree) {
+  QHeaderView* header = tree->header();
+  // QTreeView keeps sizeHintForColumn to itself; the view's own is public.
+  const QAbstractItemView* list = tree;
+  if (header->count() < 2) return;
+  int others = 0;
+  for (int c = 1; c < header->count(); ++c) {
+    if (header->isSectionHidden(c)) continue;
+    const int need = std::max(list->sizeHintForColumn(c), header->sectionSizeHint(c));
+    header->resizeSection(c, need);
+    others += need;
+  }
+  const int name = std::max(list->sizeHintForColumn(0), header->sectionSizeHint(0));
+  header->resizeSection(0, std::max(name, tree->viewport()->width() - others));
+}
+
+void FitColumnsWhenListed(QFileDialog& dialog) {
+  auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  if (!list || !model) return;
+  const auto fit = [list] { QTimer::singleShot(0, list, [list] { FitColumns(list); }); };
+  QObject::connect(model, &QFileSystemModel::directoryLoaded, list, fit);
+  fit();  // runs once the dialog is shown
+}
+
+// The file dialog of the panel: Qt's own (not the desktop's), so that its list and the name rule
+// below are the panel's on every desktop. In a save, a typed name without a suffix of its own is
+// that name where a file of that name exists (and the usual question whether to replace it
+// follows), and takes the default suffix where none does; Qt's default suffix would make the
+// existing "oldset" a new "oldset.dat" without a word.
+class PanelFileDialog : public QFileDialog {
+ public:
+  PanelFileDialog(QWidget* owner, const QString& title, const QString& folder,
+                  const QString& suffix)
+      : QFileDialog(owner, title, folder), suffix_(suffix) {
+    setOption(QFileDialog::DontUseNativeDialog, true);
+  }
+
+ protected:
+  void accept() override {
+    const QStringList typed = selectedFiles();
+    if (acceptMode() == AcceptSave && !suffix_.isEmpty() && typed.size() == 1) {
+      const QFileInfo name(typed.constFirst());
+      if (!name.fileName().isEmpty() && !name.fileName().contains(QLatin1Char('.')) &&
+          !name.exists()) {
+        selectFile(name.absoluteFilePath() + QLatin1Char('.') + suffix_);
+      }
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  const QString suffix_;
 };
 
 // A closed dialog is torn down this long after it closed, not at once: the
@@ -101,18 +169,24 @@ void QtPrompts::UseLanguage() {
 }
 
 void QtPrompts::MessageBox(const std::string& text, const std::string& caption) {
+  MessageBoxWithDetails(text, caption, {});
+}
+
+void QtPrompts::MessageBoxWithDetails(const std::string& text, const std::string& caption,
+                                      const std::string& details) {
   UseLanguage();
   QString body = Q(text);
   body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   PanelMessageBox box(Q(caption), body, Owner());
   box.setFont(WithSongFallback(box.font()));
+  if (!details.empty()) box.setDetailedText(Q(details));
   const EndRequestWatch watch(box);
   box.exec();
 }
 
 std::string QtPrompts::RunFileDialog(const FileDialogRequest& r, bool save) {
   UseLanguage();
-  auto* owned = new QFileDialog(Owner(), Q(r.title), Q(r.initDir));
+  auto* owned = new PanelFileDialog(Owner(), Q(r.title), Q(r.initDir), Q(r.defaultExt));
   const auto later = qScopeGuard(
       [owned] { QTimer::singleShot(kDialogTeardownDelayMs, owned, &QObject::deleteLater); });
   QFileDialog& dialog = *owned;
@@ -132,10 +206,8 @@ std::string QtPrompts::RunFileDialog(const FileDialogRequest& r, bool save) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode((r.flags & 0x1000) != 0 ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   }
-  // Qt adds the suffix before it asks whether to replace a file, so the
-  // question is about the file that will really be written.
-  dialog.setDefaultSuffix(Q(r.defaultExt));
   if (!r.fileName.empty()) dialog.selectFile(Q(r.fileName));
+  FitColumnsWhenListed(dialog);
   const EndRequestWatch watch(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   const QString chosen = dialog.selectedFiles().constFirst();

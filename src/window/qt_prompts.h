@@ -10,6 +10,8 @@
 //    the install prefix, ...) would offer its bin folder, so the dialogs open
 //    in the user's documents folder then. A save needs to write to its
 //    folder, an open only to read it.
+//  - A box with details (a refused file's) shows them under Qt's "Show
+//    Details..." button, in the panel's language as the box's own text.
 //  - A box is at least as wide as its caption needs under a window manager
 //    (the caption in a title font with room for the title-bar buttons on both
 //    sides) and as its longest line, which is never wrapped: the lines are
@@ -18,6 +20,11 @@
 //    "Cancel") follow the panel's language: Qt's Chinese translation is
 //    installed while the panel shows Chinese. Where it is missing they stay
 //    English.
+//  - The file dialogs are Qt's own, not the desktop's, on every desktop. A
+//    name typed in the save dialog that is an existing file is that file,
+//    and the question whether to replace it follows; a name without a suffix
+//    of its own that names no file gets the request's default suffix, so the
+//    question, where one comes, is about the file that will be written.
 //  - A file dialog is torn down a moment after it closed (see
 //    kDialogTeardownDelayMs): the upload that a load starts goes out first.
 //  - The program ends with a queued exit of the event loop, not quit(): in
@@ -47,6 +54,8 @@ class QtPrompts : public Prompts {
   void FollowLanguage(std::function<bool()> chinese);
 
   void MessageBox(const std::string& text, const std::string& caption) override;
+  void MessageBoxWithDetails(const std::string& text, const std::string& caption,
+                             const std::string& details) override;
   std::string ShowSave(const FileDialogRequest& request) override;
   std::string ShowOpen(const FileDialogRequest& request) override;
   std::string DialogFolder(DialogUse use) override;

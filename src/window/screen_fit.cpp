@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "window/menu_bar.h"
 #include "window/panel_look.h"
 
 namespace orvane {
@@ -43,19 +44,14 @@ double FitScale(QSize window, QSize available, double screenScale) {
   return std::max(0.01, fit);
 }
 
-QSize PanelWindowSize(const MainWindow& w) {
-  // The menu bar as the window builds it: one command a caption, none native,
-  // in the desktop's font with the Song faces behind it. In the desktop's
-  // font alone its Chinese captions fell back to the system's CJK font, which
-  // the window never uses: mapping that large font cost the start a few ms.
-  QMenuBar bar;
-  bar.setNativeMenuBar(false);
-  bar.setFont(WithSongFallback(bar.font()));
-  for (const Control* c : const_cast<MainWindow&>(w).AllControls()) {
-    if (c->Kind() == ControlKind::MenuItem) bar.addAction(QString::fromStdString(c->Caption));
-  }
+QSize PanelWindowSize(const MainWindow&) {
+  // The menu bar as the window builds it: none native, in the desktop's font with the Song faces
+  // behind it, as high as the captions of either language need. In the desktop's font alone its
+  // Chinese captions fell back to the system's CJK font, which the window never uses: mapping
+  // that large font cost the start a few ms.
   const int width = TwipsToPixels(kClientWidthTwips);
-  return QSize(width, TwipsToPixels(kClientHeightTwips) + bar.heightForWidth(width));
+  return QSize(width, TwipsToPixels(kClientHeightTwips) +
+                          MenuBarHeight(WithSongFallback(QMenuBar().font()), width));
 }
 
 void RestartToFit(const MainWindow& w, char** argv, const std::function<void()>& beforeRestart) {

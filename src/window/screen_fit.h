@@ -32,7 +32,8 @@ inline constexpr int kTitleBarAllowance = 40;
 // the window fits at it, else the largest that fits.
 double FitScale(QSize window, QSize available, double screenScale);
 
-// The size of the panel's window over `w`: its client area under its menu bar.
+// The size of the panel's window over `w`: its client area under its menu bar, in either
+// language.
 QSize PanelWindowSize(const MainWindow& w);
 
 // When the panel's window does not fit the primary screen, starts the

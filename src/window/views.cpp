@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
@@ -12,6 +13,7 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "window/menu_bar.h"
 #include "window/panel_look.h"
 #include "window/panel_widgets.h"
 
@@ -422,20 +424,30 @@ class PictureView : public WidgetView {
 class MenuView : public ControlView {
  public:
   MenuView(MenuItem& m, QMenuBar* bar, AfterEvent after)
-      : ControlView(m), model_(m), action_(bar->addAction(QString())) {
+      : ControlView(m),
+        model_(m),
+        action_(bar->addAction(QString())),
+        mnemonic_(MenuMnemonic(m.Name)) {
     action_->setObjectName(Q(m.Name));
+    action_->setShortcut(MenuShortcut(m.Name));
     QObject::connect(action_, &QAction::triggered, bar, [&m, after] {
       m.UserClick();
       after();
     });
+    // Alt and the mnemonic's letter where the caption cannot show it (see menu_bar.h); where
+    // it does, the bar itself answers the same keys.
+    if (mnemonic_ != 0) {
+      unshown_ = new QShortcut(QKeySequence(Qt::ALT | Qt::Key(mnemonic_)), bar);
+      QObject::connect(unshown_, &QShortcut::activated, action_, &QAction::trigger);
+    }
   }
   QAction* Action() const override { return action_; }
 
  protected:
   void Apply(const QPalette&) override {
     if (Changed(caption_, model_.Caption)) {
-      // A menu caption has no accelerators: an ampersand is shown as it is.
-      action_->setText(Q(caption_).replace(QLatin1Char('&'), QLatin1String("&&")));
+      action_->setText(MenuActionText(caption_, mnemonic_));
+      if (unshown_) unshown_->setEnabled(!ShowsMnemonic(caption_, mnemonic_));
     }
     if (Changed(enabled_, model_.Enabled)) action_->setEnabled(enabled_);
     if (Changed(visible_, model_.Visible)) action_->setVisible(visible_);
@@ -444,6 +456,8 @@ class MenuView : public ControlView {
  private:
   const MenuItem& model_;
   QAction* action_;
+  const char mnemonic_;
+  QShortcut* unshown_ = nullptr;  // Alt+letter while the caption cannot show its mnemonic
   std::string caption_;
   bool enabled_ = true, visible_ = true;
 };

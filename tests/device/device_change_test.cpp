@@ -7,6 +7,7 @@
 
 #include "device/device_fixture.h"
 #include "params/param_table.h"
+#include "support/case_name.h"
 
 namespace orvane {
 namespace {
@@ -157,7 +158,8 @@ TEST_P(SliderChange, SetsValueAndLabelOrChangesNothing) {
   EXPECT_TRUE(port.Writes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ranges, SliderChange, ::testing::ValuesIn(kSliderCases));
+INSTANTIATE_TEST_SUITE_P(Ranges, SliderChange, ::testing::ValuesIn(kSliderCases),
+                         testing::PrintedCaseName());
 
 struct GroupCase {
   int address;
@@ -242,7 +244,8 @@ TEST_P(GroupChange, SelectsTheReportedButtonOrChangesNothing) {
   EXPECT_TRUE(port.Writes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ranges, GroupChange, ::testing::ValuesIn(kGroupCases));
+INSTANTIATE_TEST_SUITE_P(Ranges, GroupChange, ::testing::ValuesIn(kGroupCases),
+                         testing::PrintedCaseName());
 
 TEST_F(DeviceTest, ReportedValueKeepsTheAdjustmentItWasAppliedWith) {
   ASSERT_TRUE(ApplyDeviceChange(panel, 20, 10));

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -293,6 +294,70 @@ TEST(LoadFile, ShowsTheFileErrorInTheCurrentLanguage) {
   EXPECT_EQ(r.prompts.Messages[0].text, "Document format mistake!!!");
   EXPECT_EQ(r.p.w.StatusDisplay.Caption, "Status：offline");
 }
+
+// A refused file's box keeps its one line and tells the rest in its details, in the panel's
+// language: the file, the first line refused and why, what became of the panel, and whose values
+// the window shows. The load's outcome is the same as without them.
+struct DetailsCase {
+  const char* name;
+  bool chinese;
+  bool online;
+  std::optional<std::string> bytes;  // none: no file at all
+  const char* refused;
+};
+
+void PrintTo(const DetailsCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedFileDetails : public ::testing::TestWithParam<DetailsCase> {};
+
+TEST_P(RefusedFileDetails, NameTheFileTheLineAndWhyAndThatThePanelWentOffline) {
+  const DetailsCase& c = GetParam();
+  FileRig r;
+  if (!c.chinese) ChineseEnglishSwitch(r.p);
+  if (c.online) r.GoOnline();
+  const std::string path = r.folder.File("evening.dat");
+  if (c.bytes) WriteBytes(path, *c.bytes);
+  r.Load(path);
+  ASSERT_EQ(r.prompts.Messages.size(), 1u);
+  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::FileError, c.chinese))
+      << "the box's own text stays as it was";
+  const std::string went =
+      c.chinese ? (c.online ? "面板已脱机：所有控件已恢复为默认值，文件没有上传到设备。"
+                            : "所有控件已恢复为默认值。")
+                : (c.online ? "The panel went offline: every control is back at its default, "
+                              "and the file was not uploaded to the unit."
+                            : "Every control is back at its default.");
+  const std::string values =
+      c.chinese ? "窗口显示的是面板自己的值，而不是设备的值：设备只报告它的效果模式，从不报告"
+                  "它的设置。联机时载入一个有效的文件，才能使设备与窗口一致。"
+                : "The window shows the panel's values, not the unit's: the unit reports only "
+                  "its preset, never its settings. Loading a valid file while online is how "
+                  "the unit is brought in line with the window.";
+  EXPECT_EQ(r.prompts.Messages[0].details, (c.chinese ? "文件：" : "File: ") + path +
+                                               (c.chinese ? "\n拒绝原因：" : "\nRefused: ") +
+                                               c.refused + (c.chinese ? "。\n" : ".\n") + went +
+                                               "\n" + values);
+  ExpectOffline(r.p);
+  EXPECT_EQ(FileValuesOf(r.p.w), DefaultFileValues());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedFileDetails,
+    ::testing::Values(
+        DetailsCase{"OneLineOnlineEnglish", false, true, "01:000//Music Vocal\r\n",
+                    "it has 1 line; a parameter file has 25, each ending in CR LF"},
+        DetailsCase{"OneLineOnlineChinese", true, true, "01:000//Music Vocal\r\n",
+                    "它只有 1 行；参数文件有 25 行，每行以 CR LF 结尾"},
+        DetailsCase{"LineNumberOfflineEnglish", false, false, WithLine(3, "04:015//Music Treble"),
+                    "line 03 \"04:015//Music Treble\": it does not start with its number 03"},
+        DetailsCase{"ValueAboveOnlineChinese", true, true, WithLine(7, "07:200//Subwoof Lpf"),
+                    "第 07 行 \"07:200//Subwoof Lpf\"：200 超过了 160，这一行最大为 160"},
+        DetailsCase{
+            "NoValueOfflineEnglish", false, false, WithLine(20, "20:999//Echo Delay"),
+            "line 20 \"20:999//Echo Delay\": the number in its places 4 to 6 is not 0 to 255"},
+        DetailsCase{"NoSuchFileOnlineEnglish", false, true, std::nullopt, "there is no such file"},
+        DetailsCase{"NoSuchFileOfflineChinese", true, false, std::nullopt, "没有这个文件"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Files that the dialog accepted but that cannot be read are invalid
 // files: the message, the offline state, nothing half-applied.

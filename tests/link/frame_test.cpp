@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "support/fake_port.h"
 
 namespace orvane {
@@ -29,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(Examples, FrameBytes,
                                            FrameCase{1, 11, {0xAA, 0x00, 0x0B, 0x4A}},
                                            // 0xAA + 0x01 + 0xFA = 0x1A5: only the low byte counts
                                            FrameCase{2, 250, {0xAA, 0x01, 0xFA, 0x5A}},
-                                           FrameCase{39, 4, {0xAA, 0x26, 0x04, 0x2B}}));
+                                           FrameCase{39, 4, {0xAA, 0x26, 0x04, 0x2B}}),
+                         testing::PrintedCaseName());
 
 class SendComFrameTest : public ::testing::Test {
  protected:

@@ -6,6 +6,8 @@
 
 #include <ostream>
 
+#include "support/case_name.h"
+
 namespace orvane {
 namespace {
 
@@ -34,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Table, LeadingNumberTest,
                                            NumberCase{"1.51", 1.51, 2}, NumberCase{".5", 0.5, 0},
                                            NumberCase{"//M", 0, 0}, NumberCase{"", 0, 0},
                                            NumberCase{"abc", 0, 0}, NumberCase{"01.5", 1.5, 2},
-                                           NumberCase{"1e3", 1, 1}, NumberCase{"L+30%", 0, 0}));
+                                           NumberCase{"1e3", 1, 1}, NumberCase{"L+30%", 0, 0}),
+                         testing::PrintedCaseName());
 
 }  // namespace
 }  // namespace orvane

@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
     Variants, VariantLayout,
     ::testing::Values(VariantCase{1, "Orvane-A V1.0", true, true, true, 5, true},
                       VariantCase{2, "Orvane-B V1.0", false, true, false, 3, true},
-                      VariantCase{3, "Orvane-C V1.0", false, false, false, 0, false}));
+                      VariantCase{3, "Orvane-C V1.0", false, false, false, 0, false}),
+    [](const auto& info) { return "Variant" + std::to_string(info.param.variant); });
 
 TEST(VariantLayout, VariantTwoKaraokeCaptionsAndPositions) {
   MainWindow w(2);

@@ -60,6 +60,7 @@ TEST(WindowReading, EveryControlThatTakesInputHasASpokenName) {
 }
 
 struct SpokenCase {
+  const char* name;
   const char* caption;
   const char* spoken;
 };
@@ -71,9 +72,13 @@ TEST_P(SpokenCaption, LosesTheBlanksAndTheColonThatSetItOff) {
 
 INSTANTIATE_TEST_SUITE_P(
     Captions, SpokenCaption,
-    ::testing::Values(SpokenCase{" 音乐输入：", "音乐输入"}, SpokenCase{"Pitch:  ", "Pitch"},
-                      SpokenCase{"Com Sele:", "Com Sele"}, SpokenCase{"\u3000模式： ", "模式"},
-                      SpokenCase{"L-R", "L-R"}, SpokenCase{"", ""}, SpokenCase{" ：", ""}));
+    ::testing::Values(SpokenCase{"LeadingBlankFullWidthColon", " 音乐输入：", "音乐输入"},
+                      SpokenCase{"ColonAndTrailingBlanks", "Pitch:  ", "Pitch"},
+                      SpokenCase{"BlankInside", "Com Sele:", "Com Sele"},
+                      SpokenCase{"IdeographicSpace", "\u3000模式： ", "模式"},
+                      SpokenCase{"NoColon", "L-R", "L-R"}, SpokenCase{"Empty", "", ""},
+                      SpokenCase{"OnlyBlankAndColon", " ：", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orvane

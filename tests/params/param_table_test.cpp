@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "model/selector.h"
+#include "support/case_name.h"
 
 namespace orvane {
 namespace {
@@ -33,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(Examples, LabelTextTest,
                                            LabelCase{21, 160, "160Hz"}, LabelCase{15, 80, "80ms"},
                                            LabelCase{15, 120, "120ms"}, LabelCase{2, 180, "180"},
                                            LabelCase{7, 13, "+3dB"}, LabelCase{7, 7, "-3dB"},
-                                           LabelCase{22, 7, "L+30%"}, LabelCase{22, 13, "R+30%"}));
+                                           LabelCase{22, 7, "L+30%"}, LabelCase{22, 13, "R+30%"}),
+                         testing::PrintedCaseName());
 
 TEST(ParamTable, NumbersAndAddressesCoverOneToThirtyNine) {
   ASSERT_EQ(AllParams().size(), 39u);

@@ -286,7 +286,9 @@ TEST_F(QtSerialPortTest, PortHeldByAnotherPortIsInUse) {
 TEST_F(QtSerialPortTest, PortOpenedExclusivelyByAnotherProgramIsInUse) {
   Pty& pty = AddPty(7);
   ASSERT_EQ(ioctl(pty.slave, TIOCEXCL), 0);  // as a terminal program would hold it
-  if (geteuid() == 0) fchown(pty.slave, 65534, 65534);
+  if (geteuid() == 0) {
+    ASSERT_EQ(fchown(pty.slave, 65534, 65534), 0);
+  }
   EXPECT_EQ(AsOtherUser([] { return QtSerialPort().Open(7); }), OpenResult::PortInUse);
 }
 

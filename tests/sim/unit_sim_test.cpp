@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace orvane::sim {
 namespace {
 
@@ -103,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{27, 8, true}, ValueCase{27, 4, true}, ValueCase{27, 5, false},
                       ValueCase{30, 0, false}, ValueCase{30, 62, true}, ValueCase{31, 43, false},
                       ValueCase{33, 42, true}, ValueCase{37, 63, false}, ValueCase{23, 2, false},
-                      ValueCase{39, 4, true}, ValueCase{38, 5, false}, ValueCase{39, 5, false}));
+                      ValueCase{39, 4, true}, ValueCase{38, 5, false}, ValueCase{39, 5, false}),
+    testing::PrintedCaseName());
 
 TEST_F(UnitSimTest, SystemValuesOutsideTheCommandsAreRejected) {
   for (int v : {4, 9, 12, 255}) EXPECT_EQ(Command(1, v), kNakByte) << v;
@@ -516,7 +519,14 @@ TEST_P(DeadlineTest, NoDeadlineIsLeftInThePastAfterAPoll) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, DeadlineTest,
     ::testing::Values(Faults{}, Faults{.dropRate = 0.2, .corruptRate = 0.1, .latencyMs = 30},
-                      Faults{.rejectAll = true, .latencyMs = 300}, Faults{.silent = true}));
+                      Faults{.rejectAll = true, .latencyMs = 300}, Faults{.silent = true}),
+    [](const ::testing::TestParamInfo<Faults>& info) {
+      const Faults& f = info.param;
+      std::string name = std::string(f.silent ? "Silent" : "") + (f.rejectAll ? "RejectAll" : "") +
+                         (f.dropRate > 0 ? "Drop" : "") + (f.corruptRate > 0 ? "Corrupt" : "") +
+                         (f.latencyMs > 0 ? "Latency" : "");
+      return name.empty() ? std::string("NoFaults") : name;
+    });
 
 // --- The monitor ---------------------------------------------------------------------------
 

@@ -14,6 +14,7 @@ class FakePrompts : public Prompts {
  public:
   struct Message {
     std::string text, caption;
+    std::string details;  // "" for a box without details
   };
   std::vector<Message> Messages;
   std::vector<FileDialogRequest> Dialogs;
@@ -25,7 +26,11 @@ class FakePrompts : public Prompts {
   std::function<void()> WhileMessageOpen;
 
   void MessageBox(const std::string& text, const std::string& caption) override {
-    Messages.push_back({text, caption});
+    MessageBoxWithDetails(text, caption, {});
+  }
+  void MessageBoxWithDetails(const std::string& text, const std::string& caption,
+                             const std::string& details) override {
+    Messages.push_back({text, caption, details});
     if (WhileMessageOpen) WhileMessageOpen();
   }
   std::string ShowSave(const FileDialogRequest& r) override {

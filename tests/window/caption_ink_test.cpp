@@ -9,6 +9,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -19,7 +21,9 @@
 
 #include "panel/language.h"
 #include "panel/messages.h"
+#include "support/case_name.h"
 #include "window/panel_widgets.h"
+#include "window/views.h"
 #include "window/window_fixture.h"
 
 namespace orvane {
@@ -44,10 +48,13 @@ bool As(QWidget* w, Captioned& out) {
   return true;
 }
 
-// Where the caption puts ink outside its box at `scale`; "" when none does.
-std::string InkOutside(const Captioned& label, qreal scale) {
-  const int pad = 12;
-  const QSize logical = label.widget->size() + QSize(2 * pad, 2 * pad);
+// The margin around a widget on the canvas its caption is drawn on.
+constexpr int kCanvasPad = 12;
+
+// The device pixels that the caption inks at `scale`, drawn as its widget draws it but on a
+// larger canvas (kCanvasPad around the widget) with nothing clipped; empty when it draws none.
+QRect DeviceInk(const Captioned& label, qreal scale) {
+  const QSize logical = label.widget->size() + QSize(2 * kCanvasPad, 2 * kCanvasPad);
   QImage canvas(logical * scale, QImage::Format_ARGB32_Premultiplied);
   canvas.setDevicePixelRatio(scale);
   // A ground no caption colour comes near: the text is green, white, red or black.
@@ -55,15 +62,9 @@ std::string InkOutside(const Captioned& label, qreal scale) {
   canvas.fill(ground);
   {
     QPainter p(&canvas);
-    p.translate(pad, pad);
+    p.translate(kCanvasPad, kCanvasPad);
     label.draw(p);
   }
-  const QRect box = label.box.translated(pad, pad);
-  // The box in device pixels, widened to whole pixels.
-  const int left = static_cast<int>(std::floor(box.left() * scale));
-  const int top = static_cast<int>(std::floor(box.top() * scale));
-  const int right = static_cast<int>(std::ceil((box.left() + box.width()) * scale)) - 1;
-  const int bottom = static_cast<int>(std::ceil((box.top() + box.height()) * scale)) - 1;
   int xMin = INT_MAX, yMin = INT_MAX, xMax = INT_MIN, yMax = INT_MIN;
   for (int y = 0; y < canvas.height(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
@@ -81,12 +82,36 @@ std::string InkOutside(const Captioned& label, qreal scale) {
     }
   }
   if (xMin == INT_MAX) return {};
+  return QRect(QPoint(xMin, yMin), QPoint(xMax, yMax));
+}
+
+// Where the caption puts ink outside its box at `scale`; "" when none does.
+std::string InkOutside(const Captioned& label, qreal scale) {
+  const QRect ink = DeviceInk(label, scale);
+  if (ink.isNull()) return {};
+  const QRect box = label.box.translated(kCanvasPad, kCanvasPad);
+  // The box in device pixels, widened to whole pixels.
+  const int left = static_cast<int>(std::floor(box.left() * scale));
+  const int top = static_cast<int>(std::floor(box.top() * scale));
+  const int right = static_cast<int>(std::ceil((box.left() + box.width()) * scale)) - 1;
+  const int bottom = static_cast<int>(std::ceil((box.top() + box.height()) * scale)) - 1;
   std::string out;
-  if (xMin < left) out += " left by " + std::to_string(left - xMin);
-  if (xMax > right) out += " right by " + std::to_string(xMax - right);
-  if (yMin < top) out += " top by " + std::to_string(top - yMin);
-  if (yMax > bottom) out += " bottom by " + std::to_string(yMax - bottom);
+  if (ink.left() < left) out += " left by " + std::to_string(left - ink.left());
+  if (ink.right() > right) out += " right by " + std::to_string(ink.right() - right);
+  if (ink.top() < top) out += " top by " + std::to_string(top - ink.top());
+  if (ink.bottom() > bottom) out += " bottom by " + std::to_string(ink.bottom() - bottom);
   return out;
+}
+
+// The caption's ink at `scale` in logical pixels of its widget, widened to whole ones.
+QRect InkRect(const Captioned& label, qreal scale) {
+  const QRect ink = DeviceInk(label, scale);
+  if (ink.isNull()) return {};
+  const int left = static_cast<int>(std::floor(ink.left() / scale)) - kCanvasPad;
+  const int top = static_cast<int>(std::floor(ink.top() / scale)) - kCanvasPad;
+  const int right = static_cast<int>(std::ceil((ink.right() + 1) / scale)) - kCanvasPad;
+  const int bottom = static_cast<int>(std::ceil((ink.bottom() + 1) / scale)) - kCanvasPad;
+  return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
 class CaptionInkTest : public VariantWindowTest {
@@ -145,7 +170,49 @@ TEST_P(CaptionInkTest, EveryCaptionAndValueTextKeepsItsInkInsideItsBox) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, CaptionInkTest, ::testing::Values(1, 2, 3));
+// A check box's or an option's caption keeps clear of a control that lies over the toggle's box
+// (the English "SuperBass" reaches under the Mute button): at least as far as the caption stands
+// from its own indicator, in both languages and at every scale.
+TEST_P(CaptionInkTest, ToggleCaptionsKeepAGapFromTheControlsOverThem) {
+  int checked = 0;
+  for (bool english : {false, true}) {
+    if (english) ChineseEnglishSwitch(panel);
+    window->Sync();
+    for (const Control* c : panel.w.AllControls()) {
+      QWidget* w = window->WidgetOf(*c);
+      Captioned toggle;
+      if (!w || !w->isVisibleTo(window.get()) ||
+          !(As<CaptionCheckBox>(w, toggle) || As<CaptionRadioButton>(w, toggle))) {
+        continue;
+      }
+      QStyleOptionButton opt;
+      opt.initFrom(w);
+      const int gap = w->style()->pixelMetric(c->Kind() == ControlKind::CheckBox
+                                                  ? QStyle::PM_CheckBoxLabelSpacing
+                                                  : QStyle::PM_RadioButtonLabelSpacing,
+                                              &opt, w);
+      for (const Control* o : panel.w.AllControls()) {
+        QWidget* other = window->WidgetOf(*o);
+        if (!other || other == w || !other->isVisibleTo(window.get()) || OnlyDraws(o->Kind())) {
+          continue;
+        }
+        const QRect over = other->geometry();
+        if (!over.intersects(w->geometry()) || over.left() <= w->geometry().left()) continue;
+        for (qreal scale : kScales) {
+          const QRect ink = InkRect(toggle, scale).translated(w->pos());
+          ++checked;
+          EXPECT_GE(over.left() - ink.right() - 1, gap)
+              << c->Name << " \"" << toggle.text.toStdString() << "\" beside " << o->Name << " at "
+              << scale;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 0) << "SuperBass lies under Mute in every variant";
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, CaptionInkTest, ::testing::Values(1, 2, 3),
+                         testing::VariantCaseName());
 
 }  // namespace
 }  // namespace orvane

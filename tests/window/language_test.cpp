@@ -7,15 +7,19 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSlider>
 #include <QTest>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "panel/messages.h"
 #include "support/panel_rig.h"
+#include "window/menu_bar.h"
+#include "window/screen_fit.h"
 #include "window/window_fixture.h"
 
 namespace orvane {
@@ -37,9 +41,7 @@ class LanguageTest : public PanelWindowTest {
   }
   QString Shown(const Control& c) {
     if (c.Kind() == ControlKind::MenuItem) {
-      return window->ActionOf(static_cast<const MenuItem&>(c))
-          ->text()
-          .replace(QLatin1String("&&"), QLatin1String("&"));
+      return ShownMenuText(window->ActionOf(static_cast<const MenuItem&>(c))->text());
     }
     QWidget* w = window->WidgetOf(c);
     if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
@@ -123,6 +125,39 @@ TEST_F(LanguageTest, DesignCaptionsAtStartAndAConnectionAfterOneSwitchReadsConne
   UnitConnects();
   ASSERT_TRUE(panel.Online());
   EXPECT_EQ(Shown(panel.w.StatusDisplay), QStringLiteral("Status：Connect"));
+}
+
+// The switch changes texts only: the window keeps its size (its menu bar its height, though the
+// Chinese captions stand taller than the English ones) and every control its place on the screen.
+TEST_F(LanguageTest, TheWindowKeepsItsSizeAndEveryPlaceAcrossTheSwitch) {
+  auto text = [](const QString& name, const QRect& r) {
+    return QStringLiteral("%1 %2,%3 %4x%5")
+        .arg(name)
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .toStdString();
+  };
+  auto places = [this, &text] {
+    std::vector<std::string> out{text(QStringLiteral("window"), window->geometry()),
+                                 text(QStringLiteral("menu bar"), window->menuBar()->geometry())};
+    for (QWidget* w : window->Ground()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      out.push_back(text(w->objectName(), QRect(w->mapTo(window.get(), QPoint()), w->size())));
+    }
+    return out;
+  };
+  const QSize measured = PanelWindowSize(panel.w);
+  const std::vector<std::string> chinese = places();
+  EXPECT_EQ(window->height(), measured.height());
+  for (int i = 0; i < 2; ++i) {
+    const char* now = i == 0 ? "in English" : "in Chinese again";
+    Switch(1);
+    QCoreApplication::processEvents();  // the layout's own pass after a size hint changed
+    EXPECT_EQ(window->height(), measured.height()) << now;
+    EXPECT_EQ(places(), chinese) << now;
+    EXPECT_EQ(PanelWindowSize(panel.w).height(), measured.height()) << "measured " << now;
+  }
 }
 
 TEST_F(LanguageTest, FileDialogsKeepTheirChineseTitlesInEnglish) {

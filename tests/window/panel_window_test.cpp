@@ -28,6 +28,7 @@
 #include "files/param_file_format.h"
 #include "link/frame.h"
 #include "session/session.h"
+#include "support/case_name.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
 #include "support/panel_rig.h"
@@ -64,7 +65,8 @@ TEST_P(VariantWindowTest, EveryVisibleControlStandsAtItsPlaceAndHiddenOnesAreNot
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, VariantWindowTest, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Variants, VariantWindowTest, ::testing::Values(1, 2, 3),
+                         testing::VariantCaseName());
 
 // Rows of the design's tables, in twips, written out here apart from the
 // tables the window is built from: the controls the variants move, and one
@@ -460,6 +462,69 @@ TEST_F(UploadDrawingTest, AnInputDuringTheUploadDrawsTheWindowAtOnce) {
   QTest::mouseClick(Widget<FaceButton>(panel.w.EchoMode[1]), Qt::LeftButton);
   EXPECT_FALSE(window->Ground()->isEnabled());
   EXPECT_EQ(panel.w.EchoMode[1].BackColor, kButtonFace) << "the model refused the click";
+}
+
+// What the window shows of itself and its controls, apart from which are enabled: the pointer
+// must say that the panel waits without moving or rewriting anything.
+std::vector<std::string> PlacesAndTexts(PanelWindow& window) {
+  std::vector<std::string> out;
+  auto add = [&out](const QString& name, const QRect& r, const QString& text) {
+    out.push_back(QStringLiteral("%1 %2,%3 %4x%5 %6")
+                      .arg(name)
+                      .arg(r.x())
+                      .arg(r.y())
+                      .arg(r.width())
+                      .arg(r.height())
+                      .arg(text)
+                      .toStdString());
+  };
+  add(QStringLiteral("window"), window.geometry(), window.windowTitle());
+  for (QAction* a : window.menuBar()->actions()) {
+    add(a->objectName(), window.menuBar()->actionGeometry(a), a->text());
+  }
+  for (QWidget* w : window.Ground()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
+    add(w->objectName(), w->geometry(), text);
+  }
+  return out;
+}
+
+TEST_F(PanelWindowTest, WhileThePanelWaitsForTheUnitThePointerIsBusyAndNothingMoves) {
+  EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+  const std::vector<std::string> before = PlacesAndTexts(*window);
+
+  // Connect: the unit acknowledges, then reports its preset.
+  window->ActionOf(panel.w.MenuConnect)->trigger();
+  EXPECT_EQ(window->cursor().shape(), Qt::BusyCursor) << "from the click on";
+  EXPECT_EQ(PlacesAndTexts(*window), before);
+  port.Receive({kReplyAccept});
+  window->Tick();
+  EXPECT_FALSE(link.CommandInFlight());
+  EXPECT_EQ(window->cursor().shape(), Qt::BusyCursor) << "waiting for the preset report";
+  port.Receive(testing::FrameOf(38, 1));
+  for (int i = 0; i < 3; ++i) window->Tick();
+  ASSERT_TRUE(panel.Online());
+  EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+
+  // A recall holds the window until the unit reports the preset.
+  QTest::mouseClick(Widget<FaceButton>(panel.w.RunMode[2]), Qt::LeftButton);
+  EXPECT_EQ(window->cursor().shape(), Qt::BusyCursor);
+  port.Receive({kReplyAccept});
+  window->Tick();
+  port.Receive(testing::FrameOf(38, 2));
+  for (int i = 0; i < 3; ++i) window->Tick();
+  EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+
+  // Connect to a unit that never answers: busy until the failure takes the panel offline.
+  window->ActionOf(panel.w.MenuOffline)->trigger();
+  window->ActionOf(panel.w.MenuConnect)->trigger();
+  EXPECT_EQ(window->cursor().shape(), Qt::BusyCursor);
+  for (int i = 0; i < 10 * kAckWaitTicks && prompts.Messages.empty(); ++i) window->Tick();
+  ASSERT_EQ(prompts.Messages.size(), 1u);
+  EXPECT_FALSE(panel.Online());
+  EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(PanelWindowTest, DisabledWindowDisablesEveryControlAndTheMenuBar) {

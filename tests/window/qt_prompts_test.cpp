@@ -11,19 +11,27 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 
 #include "panel/messages.h"
+#include "support/case_name.h"
 
 namespace orvane {
 namespace {
@@ -129,6 +137,106 @@ TEST(QtPrompts, TheButtonTurnsBackToEnglishWhenThePanelDoes) {
             (QStringList{QStringLiteral("确定"), QStringLiteral("OK"), QStringLiteral("确定")}));
 }
 
+// A refused file's box: its one line as before, its details under Qt's "Show Details..." in the
+// panel's language, and the details open to read without changing the line.
+TEST(QtPrompts, DetailsComeUnderTheBoxInThePanelsLanguage) {
+  bool chinese = true;
+  QtPrompts prompts;
+  prompts.FollowLanguage([&chinese] { return chinese; });
+  QStringList detailButtons;
+  for (bool zh : {true, false}) {
+    chinese = zh;
+    const std::string text = zh ? "无效文件！！！" : "Document format mistake!!!";
+    const std::string details = zh ? "文件：/tmp/a.dat\n拒绝原因：它只有 1 行" : "File: /tmp/a.dat";
+    bool seen = false;
+    WhenModalOpens([&](QWidget* w) {
+      // Closed on every way out, a failed check's too: an open box would hold the test.
+      const auto close = qScopeGuard([w] { static_cast<QDialog*>(w)->done(0); });
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      seen = true;
+      EXPECT_EQ(box->text(), QString::fromStdString(text));
+      EXPECT_EQ(box->detailedText(), QString::fromStdString(details));
+      EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+      QAbstractButton* show = nullptr;
+      for (QAbstractButton* b : box->findChildren<QAbstractButton*>()) {
+        if (box->buttonRole(b) == QMessageBox::ActionRole) show = b;
+      }
+      ASSERT_NE(show, nullptr) << "the button that shows the details";
+      detailButtons << show->text();
+      show->click();
+      auto* shown = box->findChild<QTextEdit*>();
+      ASSERT_NE(shown, nullptr);
+      EXPECT_TRUE(shown->isVisible());
+      EXPECT_EQ(shown->toPlainText(), QString::fromStdString(details));
+      EXPECT_EQ(box->text(), QString::fromStdString(text));
+      box->button(QMessageBox::Ok)->click();
+    });
+    prompts.MessageBoxWithDetails(text, "Orvane-C V1.0", details);
+    EXPECT_TRUE(seen);
+  }
+  ASSERT_EQ(detailButtons.size(), 2);
+  EXPECT_NE(detailButtons[0], detailButtons[1]) << "Qt's own words follow the language";
+  EXPECT_TRUE(detailButtons[1].startsWith(QStringLiteral("Show Details")));
+}
+
+// The list of Qt's file dialog, as it opens: each column as wide as its texts need ("546 bytes",
+// the type, the date and time), and all of them within the list's width, in both languages.
+TEST(QtPrompts, TheDialogsColumnsFitTheirTextsAtTheSizeItOpensAt) {
+  QTemporaryDir dir;
+  for (const char* name : {"evening.dat", "morning.dat"}) {
+    QFile file(QDir(dir.path()).filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(546, 'x'));  // as long as the panel's own files
+  }
+  for (bool save : {false, true}) {
+    for (bool chinese : {true, false}) {
+      QtPrompts prompts;
+      prompts.FollowLanguage([chinese] { return chinese; });
+      bool seen = false;
+      WhenModalOpens([&](QWidget* w) {
+        const auto close = qScopeGuard([w] { static_cast<QDialog*>(w)->reject(); });
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        const QSize opened = dialog->size();
+        auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(tree, nullptr);
+        QElapsedTimer waited;
+        waited.start();
+        while (tree->model()->rowCount(tree->rootIndex()) < 2 && waited.elapsed() < 5000) {
+          QTest::qWait(10);
+        }
+        ASSERT_EQ(tree->model()->rowCount(tree->rootIndex()), 2) << "the folder was listed";
+        QTest::qWait(20);  // the widths follow the folder's listing
+        seen = true;
+        const QAbstractItemView* list = tree;
+        QHeaderView* header = tree->header();
+        int total = 0;
+        for (int c = 0; c < header->count(); ++c) {
+          if (header->isSectionHidden(c)) continue;
+          EXPECT_GE(header->sectionSize(c), list->sizeHintForColumn(c))
+              << "column " << c << (save ? " saving" : " opening")
+              << (chinese ? " in Chinese" : " in English");
+          total += header->sectionSize(c);
+        }
+        EXPECT_LE(total, tree->viewport()->width());
+        EXPECT_EQ(dialog->size(), opened) << "measured at the size it opened at";
+      });
+      FileDialogRequest r;
+      r.initDir = dir.path().toStdString();
+      r.filter = "*.dat|*.dat";
+      r.title = save ? "保存文件" : "打开文件";
+      r.flags = save ? 2 : 0x1000;
+      if (save) {
+        prompts.ShowSave(r);
+      } else {
+        prompts.ShowOpen(r);
+      }
+      EXPECT_TRUE(seen);
+    }
+  }
+}
+
 TEST(QtPrompts, SaveDialogCarriesTitleFilterFolderAndOverwritePrompt) {
   QTemporaryDir dir;
   QtPrompts prompts;
@@ -206,6 +314,7 @@ TEST(QtPrompts, AClosedFileDialogIsTornDownAMomentLater) {
 }
 
 struct FilterCase {
+  const char* name;
   const char* filter;
   QStringList expected;
 };
@@ -217,10 +326,12 @@ TEST_P(NameFilterTest, CommonDialogFilterBecomesQtNameFilters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, NameFilterTest,
-                         ::testing::Values(FilterCase{"*.dat|*.dat", {"*.dat (*.dat)"}},
-                                           FilterCase{"Sets|*.dat;*.txt|All|*.*",
+                         ::testing::Values(FilterCase{"OneEntry", "*.dat|*.dat", {"*.dat (*.dat)"}},
+                                           FilterCase{"TwoEntriesOneWithTwoPatterns",
+                                                      "Sets|*.dat;*.txt|All|*.*",
                                                       {"Sets (*.dat *.txt)", "All (*.*)"}},
-                                           FilterCase{"", {"* (*)"}}));
+                                           FilterCase{"Empty", "", {"* (*)"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Folders made for one case: a program folder, a documents folder, a home,
 // and the folder of an earlier file; `Gone` is a name that does not exist.
@@ -287,45 +398,79 @@ TEST(QtPromptsFolder, SystemFoldersAreTheSystemsTheInstallPrefixAndAnInstalledBi
   EXPECT_TRUE(QtPrompts::IsSystemFolder(bin, QString()));
 }
 
-// The save dialog with a name typed into it and accepted.
-std::string SaveTyping(QtPrompts& prompts, const QString& folder, const QString& typed) {
+// The save dialog with a name typed into it and accepted. A question that follows (whether to
+// replace a file) is answered Yes and its text kept in `asked`.
+std::string SaveTyping(QtPrompts& prompts, const QString& folder, const QString& typed,
+                       QString* asked = nullptr) {
   FileDialogRequest r;
   r.title = "保存文件";
   r.filter = "*.dat|*.dat";
   r.initDir = folder.toStdString();
   r.flags = 2;
   r.defaultExt = "dat";
-  WhenModalOpens([typed](QWidget* w) {
+  WhenModalOpens([typed, asked](QWidget* w) {
     auto* dialog = qobject_cast<QFileDialog*>(w);
     ASSERT_NE(dialog, nullptr);
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(name, nullptr);
     name->setText(typed);
+    // Runs in the question's own event loop when one opens from the accept below.
+    QTimer::singleShot(0, dialog, [dialog, asked] {
+      auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!question) return;
+      if (asked) *asked = question->text();
+      question->button(QMessageBox::Yes)->click();
+    });
     QMetaObject::invokeMethod(dialog, "accept");
   });
   return prompts.ShowSave(r);
 }
 
+// A typed name and the files already in the folder: the file the save writes, and the file the
+// question to replace one was about ("" for no question).
 struct SuffixCase {
+  const char* name;
   const char* typed;
+  std::vector<const char*> existing;
   const char* saved;
+  const char* askedAbout;
 };
 
 class SaveSuffixTest : public ::testing::TestWithParam<SuffixCase> {};
 
-TEST_P(SaveSuffixTest, ANameWithoutSuffixGetsDatAndOneWithItsOwnIsKept) {
+TEST_P(SaveSuffixTest, ANameThatIsAFileIsThatFileANewOneWithoutSuffixGetsDat) {
+  const SuffixCase& c = GetParam();
   QTemporaryDir dir;
+  for (const char* e : c.existing) {
+    QFile f(QDir(dir.path()).filePath(QString::fromUtf8(e)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
   QtPrompts prompts;
-  const std::string chosen = SaveTyping(prompts, dir.path(), QString::fromUtf8(GetParam().typed));
-  EXPECT_EQ(QFileInfo(QString::fromStdString(chosen)).fileName().toStdString(), GetParam().saved);
+  QString asked;
+  const std::string chosen = SaveTyping(prompts, dir.path(), QString::fromUtf8(c.typed), &asked);
+  EXPECT_EQ(QFileInfo(QString::fromStdString(chosen)).fileName().toStdString(), c.saved);
+  if (*c.askedAbout) {
+    EXPECT_TRUE(asked.startsWith(QString::fromUtf8(c.askedAbout) + QLatin1Char(' ')))
+        << asked.toStdString();
+  } else {
+    EXPECT_TRUE(asked.isEmpty()) << asked.toStdString();
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, SaveSuffixTest,
-                         ::testing::Values(SuffixCase{"mysettings", "mysettings.dat"},
-                                           SuffixCase{"mysettings.dat", "mysettings.dat"},
-                                           SuffixCase{"mysettings.txt", "mysettings.txt"},
-                                           SuffixCase{"my.settings", "my.settings"},
-                                           SuffixCase{"混响设置", "混响设置.dat"}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveSuffixTest,
+    ::testing::Values(
+        SuffixCase{"NoSuffix", "mysettings", {}, "mysettings.dat", ""},
+        SuffixCase{"Dat", "mysettings.dat", {}, "mysettings.dat", ""},
+        SuffixCase{"Txt", "mysettings.txt", {}, "mysettings.txt", ""},
+        SuffixCase{"DotInside", "my.settings", {}, "my.settings", ""},
+        SuffixCase{"ChineseNoSuffix", "混响设置", {}, "混响设置.dat", ""},
+        SuffixCase{"ExistingFileWithoutSuffix", "oldset", {"oldset"}, "oldset", "oldset"},
+        SuffixCase{
+            "ExistingFileBesideItsDat", "oldset", {"oldset", "oldset.dat"}, "oldset", "oldset"},
+        SuffixCase{"NewNameWhoseDatExists", "oldset", {"oldset.dat"}, "oldset.dat", "oldset.dat"},
+        SuffixCase{"ExistingDat", "oldset.dat", {"oldset.dat"}, "oldset.dat", "oldset.dat"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QtPromptsFolder, DialogsOpenWhereTheLastFileWasChosen) {
   QTemporaryDir dir;
