@@ -10,7 +10,7 @@ packages=(
   libgl-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk python3-fonttools
-  xvfb xauth
+  xvfb xauth libxdo-dev libxdamage-dev
   clang libclang-rt-14-dev clang-format python3
   appstream desktop-file-utils lintian
   qt6-httpserver-dev qt6-websockets-dev libqrencode-dev
