@@ -193,6 +193,8 @@ row("orvane-ctl set / floor, no latency", f"{fig.get('ctl_set.latency0.ctl_ms', 
 row("orvane-ctl --version, fork to exit (loading the program)", num("ctl_version.ms"), "ms")
 row("Front-panel reports offered / taken a second", f"{fig.get('reports.offered_per_second', 'n/a')} / {fig.get('reports.panel_taken_per_second', 'n/a')}", "/s")
 row("  the bare reader took, of what it was offered", num("reports.reader_taken_ratio"))
+row("  wakeups per report, panel / bare reader", f"{fig.get('reports.panel_wakeups_per_report', 'n/a')} / {fig.get('reports.reader_wakeups_per_report', 'n/a')}")
+row("  the panel's CPU outside its main thread", num("reports.panel_cpu_share_other_threads"))
 row("Drag p90, panel / floor", f"{fig.get('drag.panel_p90_ms', 'n/a')} / {fig.get('drag.floor_p90_ms', 'n/a')}", "ms")
 row("Resident memory online", num("memory.online_panel_mb"), "MB")
 for phase in ("application", "font_database", "song_face", "load", "constructor", "show",

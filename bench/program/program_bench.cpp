@@ -42,6 +42,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -561,6 +562,7 @@ void MeasureReports(Bench& b, pid_t panel) {
   constexpr int kRounds = 2, kChangeEveryMs = 10, kSettleMs = 1000;
   long offered = 0, taken = 0, readerOffered = 0, readerTaken = 0;
   std::vector<double> panelUs, readerUs;
+  double panelWakeups = 0, readerWakeups = 0, otherThreads = 0;
   for (int round = 0; round < kRounds; ++round) {
     readerUnit.Flush();
     const pid_t reader = Launch({b.o.bare, "--device", readerUnit.Device(), "--reader",
@@ -575,8 +577,13 @@ void MeasureReports(Bench& b, pid_t panel) {
     const long c0 = panelUnit.ChangesMade(), r0 = readerUnit.ChangesMade();
     const ProcessCounts p0 = CountsOf(panel), q0 = CountsOf(reader);
     b.x.Pump(b.o.reportSeconds * 1000);
-    const ProcessCounts p = CountsBetween(p0, CountsOf(panel));
+    const ProcessCounts pEnd = CountsOf(panel);
+    const ProcessCounts p = CountsBetween(p0, pEnd);
     const ProcessCounts q = CountsBetween(q0, CountsOf(reader));
+    const auto mainThreadNs = [&](const ProcessCounts& c) {
+      const auto t = c.threads.find(panel);
+      return t == c.threads.end() ? 0 : t->second.cpuNs;
+    };
     const std::int64_t t1 = NowNs();
     const long c1 = panelUnit.ChangesMade(), r1 = readerUnit.ChangesMade();
     panelUnit.Configure(0, 0);
@@ -588,7 +595,30 @@ void MeasureReports(Bench& b, pid_t panel) {
     taken += pt;
     readerOffered += r1 - r0;
     readerTaken += rt;
-    if (pt > 0) panelUs.push_back(static_cast<double>(p.cpuNs) / 1e3 / static_cast<double>(pt));
+    if (pt > 0) {
+      panelUs.push_back(static_cast<double>(p.cpuNs) / 1e3 / static_cast<double>(pt));
+      panelWakeups += static_cast<double>(p.voluntary) / static_cast<double>(pt) / kRounds;
+      otherThreads += static_cast<double>(p.cpuNs - (mainThreadNs(pEnd) - mainThreadNs(p0))) /
+                      static_cast<double>(p.cpuNs) / kRounds;
+    }
+    // Each thread's wakeups per report, by the thread's name (the last round's).
+    if (pt > 0 && round == kRounds - 1) {
+      std::map<std::string, double> byName;
+      for (const auto& [tid, now] : pEnd.threads) {
+        std::ifstream comm("/proc/" + std::to_string(panel) + "/task/" + std::to_string(tid) +
+                           "/comm");
+        std::string name;
+        std::getline(comm, name);
+        for (char& c : name) c = c == ' ' ? '_' : c;
+        const auto then = p0.threads.find(tid);
+        const std::int64_t before = then == p0.threads.end() ? 0 : then->second.voluntary;
+        byName[tid == panel ? "main" : name] +=
+            static_cast<double>(now.voluntary - before) / static_cast<double>(pt);
+      }
+      for (const auto& [name, w] : byName) Figure("reports.panel_wakeups_per_report." + name, w);
+    }
+    if (rt > 0)
+      readerWakeups += static_cast<double>(q.voluntary) / static_cast<double>(rt) / kRounds;
     if (rt > 0) readerUs.push_back(static_cast<double>(q.cpuNs) / 1e3 / static_cast<double>(rt));
     Figure("reports.round_" + std::to_string(round + 1) + "_panel_us",
            panelUs.empty() ? -1 : panelUs.back());
@@ -612,6 +642,11 @@ void MeasureReports(Bench& b, pid_t panel) {
          readerOffered > 0 ? static_cast<double>(readerTaken) / readerOffered : -1);
   Figure("reports.panel_cpu_us_per_report", both(panelUs));
   Figure("reports.reader_cpu_us_per_report", both(readerUs));
+  // Where the panel's time goes: its wakeups (voluntary switches, over all
+  // its threads) per report, and the share of its CPU outside the main thread.
+  Figure("reports.panel_wakeups_per_report", panelWakeups);
+  Figure("reports.reader_wakeups_per_report", readerWakeups);
+  Figure("reports.panel_cpu_share_other_threads", otherThreads);
 }
 
 bool ParseOptions(int argc, char** argv, Options& o) {
