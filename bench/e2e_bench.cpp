@@ -5,8 +5,8 @@
 //
 // The unit runs on a thread of its own (PtyTransport's poll loop); the panel
 // runs on the main thread with a QCoreApplication and RunTimer as the program
-// has it: a Qt::PreciseTimer that runs RunTick, at the period TickPeriodMs
-// asks for after every tick and every event. Times are taken on the
+// has it (TickTimer: a Qt::PreciseTimer at the period TickPeriodMs asks for,
+// and a tick at once when bytes reach the port). Times are taken on the
 // steady clock, which both threads share.
 //
 //   bench_e2e [--only NAME[,NAME...]] [--samples N]
@@ -43,6 +43,7 @@
 #include "pty_transport.h"
 #include "serial/qt_serial_port.h"
 #include "session/session.h"
+#include "session/tick_timer.h"
 #include "support/fake_prompts.h"
 #include "unit_sim.h"
 
@@ -186,18 +187,15 @@ class UnitThread {
   std::vector<std::function<void(sim::UnitSim&)>> tasks_;
 };
 
-// The panel as the program runs it, on the real port, with RunTimer.
+// The panel as the program runs it, on the real port, with RunTimer: the
+// program's own TickTimer (each tick standing for the wall time since the one
+// before, the period TickPeriodMs asks for, a tick at once when bytes reach
+// the port), and a look after every tick.
 class Rig {
  public:
-  Rig() : timed(real), p(timed, prompts) {
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [this] { Tick(); });
-  }
+  Rig() : timed(real), p(timed, prompts), timer(p, [this] { AfterTick(); }) {}
 
-  void Tick() {
-    RunTick(p);
-    Pace();
+  void AfterTick() {
     const std::int64_t now = NowNs();
     if (lastTickNs != 0) maxTickGapNs = std::max(maxTickGapNs, now - lastTickNs);
     lastTickNs = now;
@@ -206,11 +204,8 @@ class Rig {
     if (until && until()) loop.quit();
   }
 
-  // RunTimer's period after a tick or an event, as the window sets it.
-  void Pace() {
-    const int period = TickPeriodMs(p);
-    if (timer.interval() != period) timer.setInterval(period);
-  }
+  // After an event that may have started something, as the window does.
+  void Pace() { timer.Pace(); }
 
   // Runs the event loop, ticking, until pred holds after a tick or timeoutMs pass.
   bool RunUntil(std::function<bool()> pred, int timeoutMs) {
@@ -224,9 +219,9 @@ class Rig {
       loop.quit();
     });
     guard.start(timeoutMs);
-    timer.start();
+    timer.Start();
     loop.exec();
-    timer.stop();
+    timer.Stop();
     until = nullptr;
     return met && pred();
   }
@@ -245,7 +240,7 @@ class Rig {
   TimedPort timed;
   testing::FakePrompts prompts;
   Panel p;
-  QTimer timer;
+  TickTimer timer;
   QEventLoop loop;
   long ticks = 0;
   std::int64_t lastTickNs = 0;
@@ -254,8 +249,11 @@ class Rig {
   std::function<bool()> until;
 };
 
-// A rig with its unit started and the window loaded (COM1 opened).
-bool Bring(Rig& rig, bool online) {
+// A rig with its unit started and the window loaded (COM1 opened). With
+// `eventLoop` the port reads as the program's does, in the event loop, which
+// then ticks at once when bytes arrive; without it the bench ticks by hand.
+bool Bring(Rig& rig, bool online, bool eventLoop = false) {
+  if (eventLoop) rig.real.LeaveReadingToTheEventLoop();
   std::string error;
   if (!rig.unit.Start(error)) {
     std::fprintf(stderr, "bench_e2e: the simulated unit did not start: %s\n", error.c_str());
@@ -406,7 +404,7 @@ void SliderMove(int samples) {
 void FrontPanel(int samples) {
   Heading("front-panel");
   Rig rig;
-  if (!Bring(rig, true)) return;
+  if (!Bring(rig, true, true)) return;
   const int n = std::max(10, samples / 50);
   std::vector<double> ticks, ms;
   long missed = 0;
@@ -436,7 +434,7 @@ void FrontPanel(int samples) {
 void Drag() {
   Heading("drag");
   Rig rig;
-  if (!Bring(rig, true)) return;
+  if (!Bring(rig, true, true)) return;
   Slider& s = rig.p.w.EchoDelay;
   constexpr int kEvents = 1000;
   const long framesBefore = rig.timed.FramesWritten;
@@ -503,7 +501,7 @@ std::string WriteParamFile(const std::string& dir, int round) {
 void Upload(int samples) {
   Heading("upload");
   Rig rig;
-  if (!Bring(rig, true)) return;
+  if (!Bring(rig, true, true)) return;
   const std::string dir =
       std::filesystem::temp_directory_path() / ("orvane-bench-files-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);

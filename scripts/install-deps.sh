@@ -31,7 +31,7 @@ packages=(
 if [ "$set_name" = test ]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool
+    xvfb xauth xdotool libxdo-dev libxdamage-dev
     clang libclang-rt-14-dev clang-format
     appstream desktop-file-utils lintian
     chromium

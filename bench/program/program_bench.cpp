@@ -12,13 +12,24 @@
 //    frame arriving at the unit, beside a bare Qt slider writing to a pty;
 //  - a parameter file loaded online through the real file dialog: from the
 //    key that accepts the dialog to the unit's acknowledgement of the
-//    upload's last frame, beside the line time of 26 frames and replies.
+//    upload's last frame, beside the line time of 26 frames and replies;
+//    and again on a line that answers each frame 2 ms late (orvane-sim
+//    --latency 2, about the real line's frame and acknowledgement), beside a
+//    bare sender (bench_bare_line) of the same 26 frames on a unit of the
+//    same latency, each frame after the previous acknowledgement;
+//  - the unit's front-panel changes, one every 10 ms (orvane-sim
+//    --random-changes 0.01): what the panel took of what the unit offered,
+//    and its CPU time per report, beside a bare reader (bench_bare_line
+//    --reader) answering the same kind of unit on the same CPU at the same
+//    time.
 // Positions on the panel come from a PanelWindow laid out in this process,
 // off the screen, on the same display (same fonts, style and resolution).
 //
-//   bench_program --panel PATH --floor PATH --slider-floor PATH
+//   bench_program --panel PATH --floor PATH --slider-floor PATH --bare PATH
 //                 [--ports 16] [--idle-seconds 10] [--starts 5] [--moves 120] [--uploads 5]
+//                 [--report-seconds 4]
 // Needs DISPLAY (scripts/bench.sh starts Xvfb). Prints "key value" lines.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -31,6 +42,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -52,8 +64,8 @@ namespace {
 constexpr double kFrameAndReplyMs = 5 * 10.0 / 28800.0 * 1000.0;
 
 struct Options {
-  std::string panel, floor, sliderFloor;
-  int ports = 16, idleSeconds = 5, starts = 5, moves = 120, uploads = 5;
+  std::string panel, floor, sliderFloor, bare;
+  int ports = 16, idleSeconds = 5, starts = 5, moves = 120, uploads = 5, reportSeconds = 4;
 };
 
 void Figure(const std::string& key, double value) { std::printf("%s %.4f\n", key.c_str(), value); }
@@ -447,6 +459,196 @@ void MeasureUploads(Bench& b) {
   Figure("upload.wire_ms", 26 * kFrameAndReplyMs);
 }
 
+// The frames of the upload that the unit accepted since `t0`, as hex: its
+// last 26 (loading a file sets its check boxes first, and each runs its
+// handler, which sends a frame of its own before the upload's steps).
+std::string UploadFrames(const UnitLine& unit, std::int64_t t0) {
+  std::vector<std::string> frames;
+  for (const LineEvent& e : unit.Since(t0)) {
+    if (e.kind != sim::EventKind::Command || !e.ok || e.bytes.size() != 4) continue;
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%02X%02X%02X%02X", e.bytes[0], e.bytes[1], e.bytes[2],
+                  e.bytes[3]);
+    frames.push_back(hex);
+  }
+  if (frames.size() < 26) return {};
+  std::string list;
+  for (std::size_t i = frames.size() - 26; i < frames.size(); ++i)
+    list += (list.empty() ? "" : ",") + frames[i];
+  return list;
+}
+
+// The value of "key N" in a program's log, or -1.
+double LoggedFigure(const std::string& log, const std::string& key) {
+  std::ifstream in(log);
+  std::string k;
+  double v = 0;
+  while (in >> k >> v) {
+    if (k == key) return v;
+  }
+  return -1;
+}
+
+// The bare sender: the frames on the last unit's line, from its first write
+// to the unit's acknowledgement of the last frame, in milliseconds, or -1.
+double BareUpload(Bench& b, const std::string& frames) {
+  UnitLine& unit = b.units.Com(b.o.ports);
+  unit.Flush();
+  const std::string log = b.work + "/bare-upload.log";
+  const std::int64_t t0 = NowNs();
+  const pid_t pid = Launch({b.o.bare, "--device", unit.Device(), "--frames", frames}, b.env, log);
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+  b.x.Pump(50);  // the last acknowledgement out
+  const double first = LoggedFigure(log, "first_write_ns");
+  const std::int64_t done = LastUploadAck(unit, t0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || first <= 0 || done < 0) {
+    std::fprintf(stderr, "bench_program: the bare sender failed (log %s)\n", log.c_str());
+    return -1;
+  }
+  return (static_cast<double>(done) - first) / 1e6;
+}
+
+// The load through the dialog on a line that answers 2 ms late, each beside
+// the bare sender of the very frames the panel sent, in turn.
+void MeasureUploadsAtLinePace(Bench& b) {
+  UnitLine& panelUnit = b.units.Com(1);
+  UnitLine& floorUnit = b.units.Com(b.o.ports);
+  panelUnit.Configure(2, 0);
+  floorUnit.Configure(2, 0);
+  // The bare sender opens the line anew each time; held open here, the line
+  // never looks hung up to the unit between two senders (see HoldLine).
+  floorUnit.HoldLine();
+  std::vector<double> panel, floor;
+  for (int i = 0; i < b.o.uploads; ++i) {
+    const std::int64_t t0 = NowNs();
+    const double p = UploadOnce(b, WriteParamFile(b, i));
+    const std::string frames = UploadFrames(panelUnit, t0);
+    if (p <= 0 || frames.empty()) continue;
+    const double f = BareUpload(b, frames);
+    if (f <= 0) continue;
+    panel.push_back(p);
+    floor.push_back(f);
+  }
+  panelUnit.Configure(0, 0);
+  floorUnit.Configure(0, 0);
+  for (std::size_t i = 0; i < panel.size(); ++i) {
+    Figure("upload_line.sample_" + std::to_string(i + 1) + "_panel_ms", panel[i]);
+    Figure("upload_line.sample_" + std::to_string(i + 1) + "_floor_ms", floor[i]);
+  }
+  Figure("upload_line.panel_ms", Median(panel));
+  Figure("upload_line.floor_ms", Median(floor));
+  Figure("upload_line.samples", static_cast<double>(panel.size()));
+}
+
+// The replies of 0xAA to the unit's change reports since `t0` (its
+// keep-alives, address byte 38, left out).
+long ReportsTaken(const UnitLine& unit, std::int64_t t0) {
+  long n = 0;
+  for (const LineEvent& e : unit.Since(t0)) {
+    if (e.kind == sim::EventKind::Reply && e.ok && e.param != 39) ++n;
+  }
+  return n;
+}
+
+// The unit changing its front panel every 10 ms, on the panel's line and on
+// a bare reader's, both programs on one CPU over the same seconds, in two
+// rounds that take the two test CPUs in turn. What the unit offered is the
+// changes it made in those seconds; what a program took is the reports it
+// answered 0xAA.
+void MeasureReports(Bench& b, pid_t panel) {
+  UnitLine& panelUnit = b.units.Com(1);
+  UnitLine& readerUnit = b.units.Com(b.o.ports);
+  constexpr int kRounds = 2, kChangeEveryMs = 10, kSettleMs = 1000;
+  long offered = 0, taken = 0, readerOffered = 0, readerTaken = 0;
+  std::vector<double> panelUs, readerUs;
+  double panelWakeups = 0, readerWakeups = 0, otherThreads = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    readerUnit.Flush();
+    const pid_t reader = Launch({b.o.bare, "--device", readerUnit.Device(), "--reader",
+                                 std::to_string(b.o.reportSeconds + 3 * kSettleMs / 1000)},
+                                b.env, b.work + "/reader.log");
+    Pin(panel, TestCpu(round % 2));
+    Pin(reader, TestCpu(round % 2));
+    panelUnit.Configure(0, kChangeEveryMs);
+    readerUnit.Configure(0, kChangeEveryMs);
+    b.x.Pump(kSettleMs);
+    const std::int64_t t0 = NowNs();
+    const long c0 = panelUnit.ChangesMade(), r0 = readerUnit.ChangesMade();
+    const ProcessCounts p0 = CountsOf(panel), q0 = CountsOf(reader);
+    b.x.Pump(b.o.reportSeconds * 1000);
+    const ProcessCounts pEnd = CountsOf(panel);
+    const ProcessCounts p = CountsBetween(p0, pEnd);
+    const ProcessCounts q = CountsBetween(q0, CountsOf(reader));
+    const auto mainThreadNs = [&](const ProcessCounts& c) {
+      const auto t = c.threads.find(panel);
+      return t == c.threads.end() ? 0 : t->second.cpuNs;
+    };
+    const std::int64_t t1 = NowNs();
+    const long c1 = panelUnit.ChangesMade(), r1 = readerUnit.ChangesMade();
+    panelUnit.Configure(0, 0);
+    readerUnit.Configure(0, 0);
+    // Only what was answered within the seconds measured.
+    const long pt = ReportsTaken(panelUnit, t0) - ReportsTaken(panelUnit, t1);
+    const long rt = ReportsTaken(readerUnit, t0) - ReportsTaken(readerUnit, t1);
+    offered += c1 - c0;
+    taken += pt;
+    readerOffered += r1 - r0;
+    readerTaken += rt;
+    if (pt > 0) {
+      panelUs.push_back(static_cast<double>(p.cpuNs) / 1e3 / static_cast<double>(pt));
+      panelWakeups += static_cast<double>(p.voluntary) / static_cast<double>(pt) / kRounds;
+      otherThreads += static_cast<double>(p.cpuNs - (mainThreadNs(pEnd) - mainThreadNs(p0))) /
+                      static_cast<double>(p.cpuNs) / kRounds;
+    }
+    // Each thread's wakeups per report, by the thread's name (the last round's).
+    if (pt > 0 && round == kRounds - 1) {
+      std::map<std::string, double> byName;
+      for (const auto& [tid, now] : pEnd.threads) {
+        std::ifstream comm("/proc/" + std::to_string(panel) + "/task/" + std::to_string(tid) +
+                           "/comm");
+        std::string name;
+        std::getline(comm, name);
+        for (char& c : name) c = c == ' ' ? '_' : c;
+        const auto then = p0.threads.find(tid);
+        const std::int64_t before = then == p0.threads.end() ? 0 : then->second.voluntary;
+        byName[tid == panel ? "main" : name] +=
+            static_cast<double>(now.voluntary - before) / static_cast<double>(pt);
+      }
+      for (const auto& [name, w] : byName) Figure("reports.panel_wakeups_per_report." + name, w);
+    }
+    if (rt > 0)
+      readerWakeups += static_cast<double>(q.voluntary) / static_cast<double>(rt) / kRounds;
+    if (rt > 0) readerUs.push_back(static_cast<double>(q.cpuNs) / 1e3 / static_cast<double>(rt));
+    Figure("reports.round_" + std::to_string(round + 1) + "_panel_us",
+           panelUs.empty() ? -1 : panelUs.back());
+    Figure("reports.round_" + std::to_string(round + 1) + "_reader_us",
+           readerUs.empty() ? -1 : readerUs.back());
+    Stop(reader);
+    b.x.Pump(2 * kSettleMs);  // what the unit still held for the panel goes out
+  }
+  const auto both = [](const std::vector<double>& v) {
+    return v.size() == 2 ? std::sqrt(v[0] * v[1]) : -1.0;
+  };
+  Figure("reports.seconds", kRounds * b.o.reportSeconds);
+  Figure("reports.offered", static_cast<double>(offered));
+  Figure("reports.panel_taken", static_cast<double>(taken));
+  Figure("reports.offered_per_second",
+         static_cast<double>(offered) / (kRounds * b.o.reportSeconds));
+  Figure("reports.panel_taken_per_second",
+         static_cast<double>(taken) / (kRounds * b.o.reportSeconds));
+  Figure("reports.panel_taken_ratio", offered > 0 ? static_cast<double>(taken) / offered : -1);
+  Figure("reports.reader_taken_ratio",
+         readerOffered > 0 ? static_cast<double>(readerTaken) / readerOffered : -1);
+  Figure("reports.panel_cpu_us_per_report", both(panelUs));
+  Figure("reports.reader_cpu_us_per_report", both(readerUs));
+  // Where the panel's time goes: its wakeups (voluntary switches, over all
+  // its threads) per report, and the share of its CPU outside the main thread.
+  Figure("reports.panel_wakeups_per_report", panelWakeups);
+  Figure("reports.reader_wakeups_per_report", readerWakeups);
+  Figure("reports.panel_cpu_share_other_threads", otherThreads);
+}
+
 bool ParseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string k = argv[i], v = argv[i + 1];
@@ -466,11 +668,15 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.moves = std::atoi(v.c_str());
     else if (k == "--uploads")
       o.uploads = std::atoi(v.c_str());
+    else if (k == "--bare")
+      o.bare = v;
+    else if (k == "--report-seconds")
+      o.reportSeconds = std::max(1, std::atoi(v.c_str()));
     else
       return false;
   }
-  return !o.panel.empty() && !o.floor.empty() && !o.sliderFloor.empty() && o.ports >= 1 &&
-         o.ports <= 16;
+  return !o.panel.empty() && !o.floor.empty() && !o.sliderFloor.empty() && !o.bare.empty() &&
+         o.ports >= 2 && o.ports <= 16;
 }
 
 // Offline, then online: the panel beside the empty window of the same period.
@@ -539,6 +745,8 @@ int Run(Bench& b) {
   MeasureIdlePhases(b, panel);
   MeasureDrag(b);
   MeasureUploads(b);
+  MeasureUploadsAtLinePace(b);
+  MeasureReports(b, panel);
   Stop(panel);
   b.x.Pump(300);
   MeasureTickCosts(b);
@@ -554,8 +762,9 @@ int main(int argc, char** argv) {
   Bench b;
   if (!ParseOptions(argc, argv, b.o)) {
     std::fprintf(stderr,
-                 "usage: bench_program --panel PATH --floor PATH --slider-floor PATH [--ports N]\n"
-                 "       [--idle-seconds S] [--starts N] [--moves N] [--uploads N]\n");
+                 "usage: bench_program --panel PATH --floor PATH --slider-floor PATH --bare PATH\n"
+                 "       [--ports N] [--idle-seconds S] [--starts N] [--moves N] [--uploads N]\n"
+                 "       [--report-seconds S]\n");
     return 2;
   }
   char folder[] = "/tmp/orvane-bench-program-XXXXXX";
