@@ -66,10 +66,11 @@ class SerialPort {
   virtual void BeginScan() {}
   virtual void EndScan() {}
 
-  // Called when bytes have reached the receive buffer, from the event loop
-  // of a port that has one (never from inside a call of this interface), so
-  // that the session can take them at once rather than at its next tick. A
-  // port without notifications never calls it; an empty hook stops it.
+  // Called when bytes have reached the receive buffer or the open port failed
+  // in use, from the event loop of a port that has one (never from inside a
+  // call of this interface), so that the session takes them at once rather
+  // than at its next tick, which may be long away. A port without
+  // notifications never calls it; an empty hook stops it.
   virtual void SetArrivalHook(std::function<void()> hook) { (void)hook; }
 };
 

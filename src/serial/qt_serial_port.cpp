@@ -40,7 +40,7 @@ QtSerialPort::QtSerialPort() {
   // pulling them itself (PullInput, Drain) is inside a call already.
   QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] {
     buffered_ = static_cast<int>(std::min<qint64>(port_.bytesAvailable(), INT_MAX));
-    if (arrival_ && eventLoopReads_ && !draining_) arrival_();
+    if (arrival_ && !pulling_) arrival_();
   });
   Configure(port_);
 }
@@ -124,8 +124,19 @@ void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
     case QSerialPort::ReadError:
     case QSerialPort::WriteError:
       // Qt also reports a would-block write as a resource error; only a line
-      // that is hung up or gone counts as a failure.
-      if (LineDead()) dead_ = true;
+      // that is hung up or gone counts as a failure. The session hears of it
+      // from the event loop: the error may come inside a write of ours.
+      if (LineDead() && !dead_) {
+        dead_ = true;
+        if (arrival_) {
+          QMetaObject::invokeMethod(
+              &port_,
+              [this] {
+                if (arrival_) arrival_();
+              },
+              Qt::QueuedConnection);
+        }
+      }
       break;
     default:
       break;  // timeouts of the polls and refused settings are not failures in use
@@ -159,6 +170,8 @@ void QtSerialPort::PullInput() {
 }
 
 void QtSerialPort::ReadWithoutEventLoop() {
+  pulling_ = true;
+  const auto done = qScopeGuard([this] { pulling_ = false; });
   for (int pull = 0; pull < kMaxPullsPerCall && !dead_; ++pull) {
     // Qt's own wait takes a hang-up without input for a timeout.
     pollfd probe{static_cast<int>(port_.handle()), POLLIN, 0};
@@ -219,8 +232,8 @@ bool QtSerialPort::TakeFailure() {
 
 void QtSerialPort::Drain(int timeoutMs) {
   if (!Usable()) return;
-  draining_ = true;
-  const auto done = qScopeGuard([this] { draining_ = false; });
+  pulling_ = true;
+  const auto done = qScopeGuard([this] { pulling_ = false; });
   QElapsedTimer clock;
   clock.start();
   const auto left = [&] {

@@ -59,7 +59,8 @@ class QtSerialPort : public SerialPort {
   std::string DeviceOf(int comPort) override;
   void BeginScan() override;
   void EndScan() override;
-  // Told from Qt's read notifier, in the event loop; never while Drain waits.
+  // Told from Qt's read notifier, in the event loop, when bytes arrive (never
+  // while Drain waits), and from the event loop when the port failed in use.
   void SetArrivalHook(std::function<void()> hook) override { arrival_ = std::move(hook); }
   // The program's port: its tick runs inside the event loop, whose read
   // notifier moves what arrives into Qt's buffer as it comes, so the receive
@@ -101,7 +102,7 @@ class QtSerialPort : public SerialPort {
   // port. An idle tick's few reads then stay in this object.
   int buffered_ = 0;
   bool open_ = false;
-  bool draining_ = false;  // Drain's own waits emit readyRead: no arrival then
+  bool pulling_ = false;  // our own waits (Drain, a pull) emit readyRead: no arrival then
   std::function<void()> arrival_;
   bool dead_ = false;    // an error in use was seen; closed at the next call
   bool failed_ = false;  // a failure waiting for TakeFailure()

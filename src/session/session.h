@@ -15,35 +15,36 @@ namespace orvane {
 // whole kTickMs that passed (TickClock measures them and carries the rest),
 // so each wait lasts its wall time whatever the timer's period and however
 // many ticks come between. Ticks come:
-//  - every kTickMs while anything is counted, every kIdleTickMs while
-//    TickIsIdle() (nothing counts then, so nothing lasts longer);
-//  - at once (period 0) while an upload step waits for its tick with no
-//    command in flight, so the step goes out without a pause;
-//  - at once when bytes reach the port (the port's arrival hook): an
-//    acknowledgement ends its command and starts what follows (the next
-//    upload step, a volume limit's chained frame), and a whole valid frame of
-//    the unit's is answered as soon as its four bytes are in. Such a tick
-//    mostly counts 0.
+//  - when the soonest count that is running reaches a point where the tick
+//    acts (a wait runs out, the Save button changes colour): the period is the
+//    time to it (TickPeriodMs), so a panel that only waits wakes only then;
+//  - every kTickMs while bytes that form no frame wait for their quiet ticks;
+//  - at once (period 0) while an upload step waits with no command in flight;
+//  - at once when bytes reach the port or the port fails (the port's arrival
+//    hook): an acknowledgement ends its command and starts what follows (the
+//    next upload step, a volume limit's chained frame), and a whole valid
+//    frame of the unit's is answered as soon as its four bytes are in;
+//  - never while nothing runs (kNoTick): the idle panel, offline or with a
+//    box of the tick open, does no work until an event comes.
 // What is a count of ticks rather than of time stays so: the two quiet ticks
 // after which bytes that form no frame are read, and one upload step a tick.
 inline constexpr int kTickMs = 10;
-inline constexpr int kIdleTickMs = 50;
 inline constexpr int kAtOnceTickMs = 0;
+inline constexpr int kNoTick = -1;
 
 // One tick of RunTimer standing for `elapsed` ticks of kTickMs (0 and more):
 // watchdog, waiting bytes, the acknowledgement countdown, the Save button's
 // blinking, one upload step.
 void RunTick(Panel& p, int elapsed = 1);
 
-// The period of the tick that comes next, asked after every tick and every
-// event that may have started something (see above).
+// The time to the tick that comes next, asked after every tick and every
+// event that may have started something (see above): milliseconds, or kNoTick.
+// Reads the port's receive count once.
 int TickPeriodMs(const Panel& p);
 
-// True when the next tick can change nothing until bytes reach the port: no
-// command in flight, the watchdog off (offline), no blinking, no upload, no
-// bytes seen waiting, no message box of the tick open. No wait is being
-// counted then, so the window may tick more slowly without changing any
-// duration: the first tick that sees bytes ends the idleness. Reads no port.
+// True when no count runs: no command in flight, the watchdog off (offline),
+// no blinking, no upload, no report wait, no bytes seen waiting, no message
+// box of the tick open. The clock stands still then. Reads no port.
 bool TickIsIdle(const Panel& p);
 
 // The port list.

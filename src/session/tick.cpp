@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "device/frame_reader.h"
 #include "files/param_file.h"
 #include "link/frame.h"
@@ -153,11 +155,28 @@ void RunTick(Panel& p, int elapsed) {
 
 int TickPeriodMs(const Panel& p) {
   const LinkState& l = p.link;
-  if (l.TickReporting) return kTickMs;
-  if (l.UploadStep != 0 && !l.CommandInFlight() && !l.RepliedThisTick()) {
-    return kAtOnceTickMs;
+  // The ticks under an open box do nothing; the tick that opened it goes on
+  // when it closes.
+  if (l.TickReporting) return kNoTick;
+  if (l.UploadStep != 0 && !l.CommandInFlight() && !l.RepliedThisTick()) return kAtOnceTickMs;
+  if (l.RxLastCount != 0 || l.RxQuietTicks != 0 || !l.RxHeld.empty() ||
+      p.port.InBufferCount() != 0) {
+    return kTickMs;
   }
-  return TickIsIdle(p) ? kIdleTickMs : kTickMs;
+  int ticks = INT_MAX;
+  const auto soonest = [&ticks](int n) {
+    if (n > 0 && n < ticks) ticks = n;
+  };
+  soonest(l.AckWaitTicks);
+  soonest(l.LinkWatchdogTicks);
+  if (!l.CommandInFlight()) soonest(l.ReportWaitTicks);
+  if (l.SaveBlinkTicks > 0) {
+    const int toStep = l.SaveBlinkTicks % kBlinkStep;
+    soonest(toStep == 0 ? kBlinkStep : toStep);
+  }
+  // An upload held behind a reply of this tick goes at the next one.
+  if (l.UploadStep != 0 && !l.CommandInFlight()) soonest(1);
+  return ticks == INT_MAX ? kNoTick : ticks * kTickMs;
 }
 
 bool TickIsIdle(const Panel& p) {

@@ -17,12 +17,12 @@ void TickTimer::Start() {
   running_ = true;
   panel_.port.SetArrivalHook([this] { OnArrival(); });
   Pace();
-  timer_.start();
 }
 
 void TickTimer::Stop() {
   if (running_) panel_.port.SetArrivalHook(nullptr);
   running_ = false;
+  ticking_ = false;
   timer_.stop();
 }
 
@@ -59,6 +59,19 @@ void TickTimer::Run(int elapsed) {
 void TickTimer::Pace() {
   clock_.Settle(panel_);
   const int interval = TickPeriodMs(panel_);
+  if (!running_ || interval == kNoTick) {
+    if (ticking_) timer_.stop();
+    ticking_ = false;
+    if (interval != kNoTick) SetInterval(interval);
+    return;
+  }
+  if (ticking_ && interval == interval_) return;
+  SetInterval(interval);
+  timer_.start();
+  ticking_ = true;
+}
+
+void TickTimer::SetInterval(int interval) {
   if (interval == interval_) return;
   interval_ = interval;
   timer_.setInterval(interval);

@@ -5,10 +5,10 @@
 // wall time.
 //
 // Each tick stands for the wall time since the one before (TickClock), and the
-// period of the next is TickPeriodMs (session.h). While the timer runs, bytes
-// that reach the port bring a tick at once (the port's arrival hook), so an
-// acknowledgement or a frame of the unit's is taken as it comes, not at the
-// timer's next tick.
+// next comes when TickPeriodMs (session.h) says: when a wait runs out, or
+// never while nothing runs. While the timer runs, bytes that reach the port
+// and a port that fails bring a tick at once (the port's arrival hook), so an
+// acknowledgement or a frame of the unit's is taken as it comes.
 #pragma once
 
 #include <QTimer>
@@ -23,7 +23,6 @@ namespace orvane {
 class TickTimer {
  public:
   static constexpr int kTickMs = ::orvane::kTickMs;
-  static constexpr int kIdleTickMs = ::orvane::kIdleTickMs;
 
   TickTimer(Panel& panel, std::function<void()> afterTick,
             TickClock::Now now = TickClock::SteadyNs);
@@ -50,6 +49,7 @@ class TickTimer {
  private:
   void OnArrival();
   void Run(int elapsed);
+  void SetInterval(int interval);
 
   Panel& panel_;
   std::function<void()> afterTick_;
@@ -60,6 +60,7 @@ class TickTimer {
   int depth_ = 0;  // ticks under way: a nested event loop (a box) may run inside one
   qint64 lastTickNs_ = 0;
   int interval_ = kTickMs;  // the timer's period, as last set
+  bool ticking_ = false;    // the timer is started (kept here, not asked of the timer)
 };
 
 }  // namespace orvane

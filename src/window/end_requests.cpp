@@ -2,48 +2,44 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QThread>
 #include <QTimer>
 #include <csignal>
 
+#include "session/end_requests.h"
 #include "window/panel_window.h"
 
 namespace orvane {
-
 namespace {
 
-volatile std::sig_atomic_t endRequested = 0;
+// How often a request that waits for a box's event loop to end looks again.
+constexpr int kAgainMs = 10;
 
-void OnEndRequest(int) { endRequested = 1; }
+// waitBelow: a box closed here ran in an event loop of that level; the window
+// waits until that loop (and the tick or handler that opened the box) ended.
+void CloseWhenFree(PanelWindow& window, int waitBelow) {
+  const int level = QThread::currentThread()->loopLevel();
+  if (waitBelow > 0 && level >= waitBelow) {
+    QTimer::singleShot(kAgainMs, &window,
+                       [&window, waitBelow] { CloseWhenFree(window, waitBelow); });
+    return;
+  }
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      dialog->reject();
+    } else {
+      modal->close();
+    }
+    QTimer::singleShot(kAgainMs, &window, [&window, level] { CloseWhenFree(window, level); });
+    return;
+  }
+  window.close();
+}
 
 }  // namespace
 
-// A box's watch looks this often; only while a box or dialog is open.
-constexpr int kWatchMs = 100;
-
-bool EndRequested() { return endRequested != 0; }
-
-EndRequestWatch::EndRequestWatch(QDialog& dialog) {
-  timer_.setInterval(kWatchMs);
-  QObject::connect(&timer_, &QTimer::timeout, &dialog, [&dialog] {
-    if (EndRequested()) dialog.reject();
-  });
-  timer_.start();
-}
-
 void CloseOnEndRequests(PanelWindow& window) {
-  // After the tick's own slot: the tick and the window's sync run first.
-  QObject::connect(&window.RunTimer(), &QTimer::timeout, &window, [&window] {
-    if (endRequested == 0) return;
-    // An open box is closed by its watch first; the window closes at the tick after it.
-    if (QApplication::activeModalWidget() != nullptr) return;
-    endRequested = 0;
-    window.close();
-  });
-  struct sigaction sa {};
-  sa.sa_handler = OnEndRequest;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &sa, nullptr);
+  WatchEndRequests({SIGTERM, SIGINT, SIGHUP}, [&window] { CloseWhenFree(window, 0); });
 }
 
 }  // namespace orvane

@@ -108,6 +108,8 @@ void PanelWindow::BuildViews() {
   const AfterEvent after = [this] {
     if (panel_.link.UploadStep == 1) {
       uploadQuiet_.start();
+      // Drawn greyed once the hold is over, whatever ticks come meanwhile.
+      QTimer::singleShot(kUploadQuietMs + 1, this, [this] { Sync(); });
     } else {
       uploadQuiet_.invalidate();
       SyncAll();

@@ -74,9 +74,8 @@ class PanelWindow : public QMainWindow {
   // says (tests and benchmarks step the window with it): the panel's tick,
   // then Sync.
   void Tick();
-  // RunTimer's periods (TickPeriodMs).
+  // RunTimer's usual period (TickPeriodMs has the rest).
   static constexpr int kTickMs = TickTimer::kTickMs;
-  static constexpr int kIdleTickMs = TickTimer::kIdleTickMs;
   // How long an upload runs before the window is drawn greyed (see Decisions).
   static constexpr int kUploadQuietMs = 150;
   // Starts RunTimer (10 ms, precise).

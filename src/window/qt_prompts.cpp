@@ -25,7 +25,6 @@
 #define ORVANE_INSTALL_PREFIX "/usr/local"
 #endif
 
-#include "window/end_requests.h"
 #include "window/panel_look.h"
 
 namespace orvane {
@@ -180,7 +179,6 @@ void QtPrompts::MessageBoxWithDetails(const std::string& text, const std::string
   PanelMessageBox box(Q(caption), body, Owner());
   box.setFont(WithSongFallback(box.font()));
   if (!details.empty()) box.setDetailedText(Q(details));
-  const EndRequestWatch watch(box);
   box.exec();
 }
 
@@ -208,7 +206,6 @@ std::string QtPrompts::RunFileDialog(const FileDialogRequest& r, bool save) {
   }
   if (!r.fileName.empty()) dialog.selectFile(Q(r.fileName));
   FitColumnsWhenListed(dialog);
-  const EndRequestWatch watch(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   const QString chosen = dialog.selectedFiles().constFirst();
   lastFolder_ = QFileInfo(chosen).absolutePath();

@@ -1,5 +1,5 @@
 // The waits of the link in wall time. RunTimer's ticks come at whatever
-// period (2, 10 or 50 ms, the paced periods of TickPeriodMs, ticks at once
+// period (2, 10 or 50 ms, the times TickPeriodMs asks for, ticks at once
 // when bytes arrive, a person's input in between), and every wait still ends
 // when its time has passed: each tick stands for the time since the one
 // before (TickClock). The rig runs the panel on a clock of its own, with a
@@ -38,6 +38,7 @@ struct ClockedRig : PanelRig {
   Mix mix{"", 0};
   double nextTickMs = 0;
   double nextInputMs = 0;
+  int interval = 0;  // the timer's period, as last set
 
   explicit ClockedRig(const Mix& m) : mix(m) {}
 
@@ -47,10 +48,12 @@ struct ClockedRig : PanelRig {
       if (unitAnswers) ackDueMs = nowMs + 1;
     }
   }
+  // The time to the timer's next tick; a paced timer with nothing to do waits
+  // for ever (an hour here).
   int Period() const {
     if (mix.periodMs > 0) return mix.periodMs;
     const int period = TickPeriodMs(p);
-    return period > 0 ? period : 0;
+    return period == kNoTick ? 3'600'000 : period;
   }
   void ClockedTick() {
     RunClockedTick(p, clock);
@@ -60,10 +63,17 @@ struct ClockedRig : PanelRig {
   // After an event of the window: the clock settles, and a paced timer takes
   // its new period from now on when the period changed.
   void AfterEvent() {
-    const int before = Period();
     clock.Settle(p);
     NoteSends();
-    if (mix.periodMs == 0 && Period() != before) nextTickMs = nowMs + Period();
+    if (mix.periodMs == 0 && Period() != interval) Schedule();
+  }
+  // A tick on arrival is followed by the timer's pacing, as after any tick.
+  void AfterArrival() {
+    if (mix.periodMs == 0 && Period() != interval) Schedule();
+  }
+  void Schedule() {
+    interval = Period();
+    nextTickMs = nowMs + std::max<double>(interval, 0.01);
   }
   void MoveSlider() {
     p.w.EchoDelay.UserScroll(p.w.EchoDelay.Value() == 60 ? 61 : 60);
@@ -82,17 +92,19 @@ struct ClockedRig : PanelRig {
     switch (what) {
       case 0:
         ClockedTick();
-        nextTickMs = nowMs + std::max<double>(Period(), 0.01);
+        Schedule();
         break;
       case 1:
         ackDueMs.reset();
         Ack();
         ClockedTick();
+        AfterArrival();
         break;
       case 2:
         nextKeepAliveMs += 1000;
         port.Receive(FrameOf(39, 0));
         ClockedTick();
+        AfterArrival();
         break;
       default:
         nextInputMs += mix.inputEveryMs;
@@ -108,14 +120,14 @@ struct ClockedRig : PanelRig {
   }
   // Online, from the unit's preset report, with the time starting then.
   void Online() {
-    nextTickMs = Period();
+    Schedule();
     nextInputMs = mix.inputEveryMs;
     port.Receive(FrameOf(38, 0));
     nowMs = 1;
     ClockedTick();
     ASSERT_TRUE(p.Online());
     port.ClearRecords();
-    nextTickMs = nowMs + Period();
+    Schedule();
   }
 };
 
@@ -170,7 +182,7 @@ TEST_P(WaitInWallTime, EndsWithinFivePercentOfItsTime) {
     // Idle for a while first: the wait counts from its start, not from the
     // idle tick before it.
     r.nextInputMs = mix.inputEveryMs;
-    r.nextTickMs = r.Period();
+    r.Schedule();
     r.RunUntil([] { return false; }, 137);
   }
   r.prompts.Messages.clear();
@@ -226,31 +238,44 @@ TEST(TickClock, StandsStillWhileNothingIsCounted) {
   EXPECT_EQ(clock.Take(), 1);
 }
 
-// The periods: 10 ms while anything counts, 50 ms while idle, at once while
-// an upload step waits with no command in flight, and 10 ms while a box of
-// the tick is open.
-TEST(TickPeriod, FollowsWhatTheTickHasToDo) {
+// The time to the next tick: to the soonest point where a running count makes
+// the tick act, 10 ms while bytes wait for their quiet ticks, at once while an
+// upload step waits, and never while nothing runs or a box of the tick is open.
+TEST(TickPeriod, IsTheTimeToWhatTheTickHasToDoNext) {
   PanelRig r;
-  EXPECT_EQ(TickPeriodMs(r.p), kIdleTickMs);
+  EXPECT_EQ(TickPeriodMs(r.p), kNoTick) << "offline and idle";
   MenuConnectClick(r.p);
-  EXPECT_EQ(TickPeriodMs(r.p), kTickMs) << "the acknowledgement wait counts";
+  EXPECT_EQ(TickPeriodMs(r.p), 500) << "the acknowledgement wait runs out";
+  r.Tick(20);
+  EXPECT_EQ(TickPeriodMs(r.p), 300);
   r.Accept();
-  EXPECT_EQ(TickPeriodMs(r.p), kIdleTickMs) << "acknowledged, the report may take its time";
+  EXPECT_EQ(TickPeriodMs(r.p), kNoTick) << "acknowledged, the report may take its time";
   r.port.Receive({0x12});
+  EXPECT_EQ(TickPeriodMs(r.p), kTickMs) << "bytes at the port";
   r.Tick();
   EXPECT_EQ(TickPeriodMs(r.p), kTickMs) << "bytes that form no frame wait for quiet ticks";
   r.Tick(2);
-  EXPECT_EQ(TickPeriodMs(r.p), kIdleTickMs);
+  EXPECT_EQ(TickPeriodMs(r.p), kNoTick) << "read";
   r.GoOnline();
-  EXPECT_EQ(TickPeriodMs(r.p), kTickMs) << "online, the watchdog counts";
+  EXPECT_EQ(TickPeriodMs(r.p), 5000) << "online, only the watchdog runs";
+  r.p.w.SaveMode.UserClick();
+  EXPECT_EQ(TickPeriodMs(r.p), 500) << "the Save button's first colour change";
+  r.Tick(13);
+  EXPECT_EQ(TickPeriodMs(r.p), 370);
+  r.TickAlive(400);  // the blinking is over
   r.p.link.UploadStep = 1;
-  EXPECT_EQ(TickPeriodMs(r.p), kTickMs) << "not right behind the reply to the preset report";
-  r.p.link.UploadStep = 0;
-  r.Tick();
-  r.p.link.UploadStep = 1;
-  EXPECT_EQ(TickPeriodMs(r.p), kAtOnceTickMs) << "the first step is due";
-  r.p.link.TickReporting = true;
+  r.Report(2, 70);  // answered in the tick just run
+  EXPECT_FALSE(r.p.link.CommandInFlight()) << "no step right behind the reply";
   EXPECT_EQ(TickPeriodMs(r.p), kTickMs);
+  r.Tick();
+  EXPECT_TRUE(r.p.link.CommandInFlight()) << "the step went at the next tick";
+  PanelRig q;
+  q.GoOnline();
+  q.Tick();
+  q.p.link.UploadStep = 1;
+  EXPECT_EQ(TickPeriodMs(q.p), kAtOnceTickMs) << "the first step is due";
+  r.p.link.TickReporting = true;
+  EXPECT_EQ(TickPeriodMs(r.p), kNoTick) << "the ticks under a box do nothing";
 }
 
 // An upload runs one step a tick, each in the tick that reads the
@@ -260,10 +285,11 @@ TEST(TickPeriod, AnUploadStepsOnEachAcknowledgement) {
   ClockedRig r(Mix{"Paced", 0});
   r.unitAnswers = true;
   r.Online();
+  r.nowMs += 20;
+  r.ClockedTick();  // the reply to the preset report is long out
   r.p.w.Window.Enabled = false;
   r.p.link.UploadStep = 1;  // as the load leaves it
   r.AfterEvent();
-  r.nextTickMs = r.nowMs;  // the at-once tick the load asked for
   const double start = r.nowMs;
   r.RunUntil([&] { return r.p.link.UploadStep == 0; }, 1000);
   ASSERT_EQ(r.sendMs.size(), 26u);

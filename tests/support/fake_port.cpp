@@ -50,7 +50,7 @@ void FakePort::Output(std::span<const std::uint8_t> bytes) {
   Log.push_back("write");
   if (writesToFailure_ == 0) {
     writesToFailure_ = -1;
-    Fail();
+    FailQuietly();  // inside a call of the port: no hook
     return;
   }
   if (writesToFailure_ > 0) --writesToFailure_;
@@ -90,6 +90,11 @@ void FakePort::Receive(std::vector<std::uint8_t> bytes) {
 }
 
 void FakePort::Fail() {
+  FailQuietly();
+  if (arrival_) arrival_();
+}
+
+void FakePort::FailQuietly() {
   open_ = false;
   failed_ = true;
   Rx.clear();

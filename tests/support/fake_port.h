@@ -40,7 +40,8 @@ class FakePort : public SerialPort {
   void Receive(std::vector<std::uint8_t> bytes);
   void SetArrivalHook(std::function<void()> hook) override { arrival_ = std::move(hook); }
   bool HasArrivalHook() const { return static_cast<bool>(arrival_); }
-  // The line fails in use: the port closes and reports once.
+  // The line fails in use: the port closes and reports once (and tells the
+  // arrival hook, as a real port's event loop would).
   void Fail();
   // A write fails as on a pulled adapter: the next `okFirst` writes go out,
   // the one after leaves nothing, the port closes and reports once.
@@ -78,6 +79,7 @@ class FakePort : public SerialPort {
   std::deque<std::uint8_t> Rx;
 
  private:
+  void FailQuietly();
   bool open_ = false;
   bool failed_ = false;
   int port_ = 0;

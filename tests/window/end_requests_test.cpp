@@ -1,7 +1,8 @@
 // A request to end from outside (SIGTERM at logout, SIGINT, SIGHUP) closes
-// the window at its next tick, as the user closing it would: the unit hears
-// the sign-off frame and the program ends. A box open when it comes is
-// closed first, as Escape would, and the window after it.
+// the window from the event loop, as the user closing it would: the unit
+// hears the sign-off frame and the program ends. A box open when it comes is
+// closed first, as Escape would, and the window after it, once the box's own
+// event loop has ended.
 #include "window/end_requests.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ class EndRequestTest : public PanelWindowTest, public ::testing::WithParamInterf
   }
 };
 
-TEST_P(EndRequestTest, ClosesTheWindowAtTheNextTickAndTheUnitHearsTheSignOff) {
+TEST_P(EndRequestTest, ClosesTheWindowAndTheUnitHearsTheSignOff) {
   CloseOnEndRequests(*window);
   window->StartTimer();
   ASSERT_EQ(std::raise(GetParam()), 0);
@@ -46,7 +47,6 @@ TEST_F(EndRequestUnderABoxTest, TheBoxClosesAsEscapeWouldThenTheWindow) {
   window->StartTimer();
   QDialog box(window.get());
   box.setModal(true);
-  const EndRequestWatch watch(box);
   QTimer::singleShot(50, [] { std::raise(SIGTERM); });
   QTimer::singleShot(5000, &box, &QDialog::accept);  // a bound against a hang
   EXPECT_EQ(box.exec(), QDialog::Rejected) << "closed by the request, not by the bound";
@@ -54,7 +54,6 @@ TEST_F(EndRequestUnderABoxTest, TheBoxClosesAsEscapeWouldThenTheWindow) {
   EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, 5000));
   EXPECT_TRUE(prompts.Ended);
   EXPECT_EQ(port.Writes, (std::vector<std::vector<std::uint8_t>>{kSignOffFrame}));
-  EXPECT_FALSE(EndRequested());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndRequestTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),

@@ -380,19 +380,24 @@ TEST_F(PanelWindowTest, RunTimerTicksEveryTenMillisecondsPrecisely) {
   EXPECT_FALSE(window->RunTimer().isActive()) << "main() starts it once the window shows";
 }
 
-// An idle panel ticks every 50 ms; bytes at the port that form no frame bring
-// the 10 ms back at once, and so does a command started by a menu click.
-TEST_F(PanelWindowTest, RunTimerSlowsWhileTheTickIsIdleOnly) {
+// RunTimer runs only while something is due: never for the idle panel; at
+// once when bytes arrive, then every 10 ms while bytes that form no frame wait
+// for their quiet ticks; for a command, until its acknowledgement wait runs out.
+TEST_F(PanelWindowTest, RunTimerRunsOnlyWhileSomethingIsDue) {
+  window->StartTimer();
+  QTimer& timer = window->RunTimer();
+  EXPECT_FALSE(timer.isActive()) << "offline and idle";
+  port.Receive({0xAA, 0x01, 0x46});  // the arrival brings a tick at once
+  EXPECT_TRUE(timer.isActive());
+  EXPECT_EQ(timer.interval(), 10);
   window->Tick();
-  EXPECT_EQ(window->RunTimer().interval(), 50);
-  port.Receive({0xAA, 0x01, 0x46});
   window->Tick();
-  EXPECT_EQ(window->RunTimer().interval(), 10);
-  window->Tick();
-  window->Tick();
-  EXPECT_EQ(window->RunTimer().interval(), 50) << "the bytes have been read";
+  EXPECT_FALSE(timer.isActive()) << "the bytes have been read";
   window->ActionOf(panel.w.MenuConnect)->trigger();
-  EXPECT_EQ(window->RunTimer().interval(), 10) << "the connect frame went out";
+  EXPECT_TRUE(timer.isActive());
+  EXPECT_EQ(timer.interval(), 500) << "the acknowledgement wait";
+  port.Receive({kReplyAccept});
+  EXPECT_FALSE(timer.isActive()) << "acknowledged at once; nothing runs until the unit reports";
 }
 
 // A load online arms an upload: its first step goes out at the next tick,
