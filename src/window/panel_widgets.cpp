@@ -300,6 +300,27 @@ void PagingSlider::paintEvent(QPaintEvent*) {
   opt.palette = shared;
   QStylePainter p(this);
   p.drawComplexControl(QStyle::CC_Slider, opt);
+  shownHandle_ = HandleRect();
+}
+
+// A front-panel change or a key moves one slider by a little: drawn whole, the
+// tall groove's picture is blended again from top to bottom, which Qt's
+// raster engine spreads over its threads. The groove's fill ends at the thumb,
+// so what changes is the stretch between the thumb's old and new places.
+void PagingSlider::sliderChange(SliderChange change) {
+  if (change != SliderValueChange || !shownHandle_.isValid()) {
+    QSlider::sliderChange(change);
+    return;
+  }
+  QRect changed = shownHandle_.united(HandleRect());
+  changed.setLeft(0);
+  changed.setRight(width() - 1);
+  update(changed);
+}
+
+void PagingSlider::resizeEvent(QResizeEvent* event) {
+  shownHandle_ = QRect();
+  QSlider::resizeEvent(event);
 }
 
 QRect PagingSlider::HandleRect() const {

@@ -134,9 +134,13 @@ class PagingSlider : public QSlider {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // A new value repaints the stretch the thumb moved over, not the slider.
+  void sliderChange(SliderChange change) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QRect HandleRect() const;
+  QRect shownHandle_;  // where the thumb was drawn last; none before the first paint
   // Stops the repeat once the thumb has reached the value under the pointer.
   void StopAtPointer();
   bool paging_ = false;
