@@ -56,6 +56,11 @@ int CtlSession::OpenPort(const PortSpec& spec) {
     if (!spec.device.empty()) {
       const std::string wanted = Canonical(spec.device);
       if (wanted.empty()) return report_.Fail(kExitPort, command_, "no such port: " + spec.device);
+      if (IsConsole(wanted, ConsoleDevices())) {
+        return report_.Fail(kExitPort, command_,
+                            spec.device + " is a console of the system, never one of the " +
+                                "panel's ports: its frames would land on the console");
+      }
       const ComPortMap map = ReadComPortMap();
       for (int c = 1; c <= kMaxComPort && n == 0; ++c) {
         if (!map[c].empty() && Canonical(map[c]) == wanted) n = c;
