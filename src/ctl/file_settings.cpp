@@ -44,6 +44,13 @@ std::string Unreadable(const std::string& path) {
   return "it cannot be read, or its 25 lines do not end within its first MiB";
 }
 
+// A file whose first MiB was read and holds no 25 lines is not one the panel
+// takes; one that could not be read is told as such.
+bool Missing(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) != 0;
+}
+
 // The panel's two passes, told line by line: the first line whose number is
 // not its place, else the first whose value fails its range.
 std::string FirstFault(std::string_view text) {
@@ -81,6 +88,7 @@ FileSettings ReadFileSettings(const std::string& path) {
     result.problem = Unreadable(path);
     return result;
   }
+  result.read = true;
   const ParamFileRead read = ReadParamFileText(*text);
   if (!read.Valid()) {
     result.problem = FirstFault(*text);
@@ -98,6 +106,12 @@ FileSettings ReadFileSettings(const std::string& path) {
   }
   result.valid = true;
   return result;
+}
+
+std::string FileRefusal(const std::string& path, const FileSettings& file) {
+  if (!file.read && Missing(path)) return "no such file: " + path;
+  if (!file.read) return path + " cannot be used: " + file.problem;
+  return path + " is not a valid parameter file: " + file.problem;
 }
 
 }  // namespace orvane::ctl
