@@ -2,6 +2,7 @@
 # Builds every libFuzzer target (tests/fuzz/fuzz_*.cpp) with clang and runs each for a while,
 # then prints, per target, the inputs run, the rate, the crashes and the corpus size.
 #   scripts/fuzz.sh [seconds per target]       (default 600; make fuzz FUZZ_SECONDS=N)
+# A target may give libFuzzer options of its own in a line "// libFuzzer options: -max_len=512".
 # Environment:
 #   FUZZ_JOBS   targets run at once, one process (one core) each; default 3, the most a
 #               shared machine should give
@@ -46,6 +47,10 @@ run_one() {
   before=$(find "$artifacts" -type f | wc -l)
   local args=(-max_total_time="$seconds" -print_final_stats=1 -timeout=10
     -artifact_prefix="$artifacts/")
+  # A target's own options, from its line "// libFuzzer options: ..." (a -max_len, say).
+  local own
+  own=$(sed -n 's|^// libFuzzer options: ||p' "tests/fuzz/$name.cpp" | head -1)
+  if [[ -n $own ]]; then read -ra own_args <<<"$own" && args+=("${own_args[@]}"); fi
   if ((fork > 0)); then args+=(-fork="$fork" -ignore_crashes=1); fi
   nice -n 10 "./$build/tests/fuzz/$name" "${args[@]}" "$out" "tests/fuzz/corpus/$corpus" \
     >"$log" 2>&1 || true
