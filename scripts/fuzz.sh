@@ -55,13 +55,15 @@ run_one() {
   nice -n 10 "./$build/tests/fuzz/$name" "${args[@]}" "$out" "tests/fuzz/corpus/$corpus" \
     >"$log" 2>&1 || true
   local runs rate crashes size
-  runs=$(grep -E '^stat::number_of_executed_units' "$log" | awk '{s += $2} END {print s + 0}')
+  # The greps may find nothing (-fork prints no final stats): no failure of the script's.
+  runs=$({ grep -E '^stat::number_of_executed_units' "$log" || true; } |
+    awk '{s += $2} END {print s + 0}')
   if [[ $runs == 0 ]]; then
-    # -fork prints no final stats: its last status line counts the inputs.
-    runs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
+    # -fork's last status line counts the inputs of all its jobs.
+    runs=$({ grep -oE '^#[0-9]+' "$log" || true; } | tail -1 | tr -d '#')
     runs=${runs:-0}
   fi
-  rate=$(grep -E '^stat::average_exec_per_sec' "$log" | awk '{print $2}' | tail -1)
+  rate=$({ grep -E '^stat::average_exec_per_sec' "$log" || true; } | awk '{print $2}' | tail -1)
   rate=${rate:-$((runs / (seconds > 0 ? seconds : 1)))}
   crashes=$(($(find "$artifacts" -type f | wc -l) - before))
   size=$(find "$out" "tests/fuzz/corpus/$corpus" -type f | wc -l)

@@ -393,7 +393,9 @@ int CtlSession::Watch() {
 }
 
 void CtlSession::SignOff() {
-  if (port_.IsOpen()) MenuExitClick(panel_);
+  if (!port_.IsOpen()) return;
+  MenuExitClick(panel_);
+  signedOff_ = true;
 }
 
 // --- the command runners ------------------------------------------------------
@@ -469,8 +471,8 @@ int RunFileCommand(const CommandLine& line, Report& report) {
 
 int RunSessionCommand(const CommandLine& line, CtlSession& session, Report& report) {
   const int r = RunSession(line, session, report);
-  if (report.OutputFailed()) return report.OutputLost(", after signing the unit off");
-  return r;
+  if (!report.OutputFailed()) return r;
+  return report.OutputLost(session.SignedOff() ? ", after signing the unit off" : "");
 }
 
 static int RunSession(const CommandLine& line, CtlSession& session, Report& report) {

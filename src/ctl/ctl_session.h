@@ -63,6 +63,7 @@ class CtlSession {
   int Serve(remote::RemoteServer& server);
   // The panel's Exit: the sign-off frame when the port is open.
   void SignOff();
+  bool SignedOff() const { return signedOff_; }
   // Ends the running command at its next tick with kExitInterrupted; signal
   // is what asked for it (the exit status is 128 + signal: InterruptedStatus).
   void Interrupt(int signal = kInterruptSignal);
@@ -104,6 +105,7 @@ class CtlSession {
   bool interrupted_ = false;
   int signal_ = kInterruptSignal;
   bool uploading_ = false;
+  bool signedOff_ = false;
   bool watching_ = false;
   std::vector<std::uint8_t> lastFrame_;  // the last frame the panel sent
   int refusals_ = 0;                     // 0x55 answers since the last 0xAA

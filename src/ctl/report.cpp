@@ -112,10 +112,11 @@ int Report::Fail(int code, const std::string& command, const std::string& text) 
     result.Add("result", "error");
     if (!command.empty()) result.Add("command", command);
     Out(result.Add("exit", code).Add("error", text).Text());
-  } else {
-    std::fprintf(err_, "orvane-ctl: %s\n", text.c_str());
-    std::fflush(err_);
+    if (outError_ == 0) return code;
   }
+  // Without --json, or where the JSON line could not be written: the reason is not lost.
+  std::fprintf(err_, "orvane-ctl: %s\n", text.c_str());
+  std::fflush(err_);
   return code;
 }
 
