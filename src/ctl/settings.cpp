@@ -102,17 +102,18 @@ std::string ButtonValue(int param, int index) {
 
 // Whether a value as typed (and folded) is the label text `shown`; the unit
 // ("dB", "Hz", "ms") and a leading "+" may be left off.
-bool SameLabel(const std::string& typed, const std::string& shown) {
-  std::string t = typed;
-  std::string s = Fold(shown);
+bool SameLabel(std::string_view typed, const std::string& shown) {
+  const std::string folded = Fold(shown);
+  std::string_view t = typed;
+  std::string_view s = folded;
   for (const char* unit : {"db", "hz", "ms"}) {
     if (s.size() > 2 && s.ends_with(unit)) {
-      s.resize(s.size() - 2);
-      if (t.ends_with(unit)) t.resize(t.size() - 2);
+      s.remove_suffix(2);
+      if (t.ends_with(unit)) t.remove_suffix(2);
     }
   }
-  if (t.starts_with('+')) t.erase(0, 1);
-  if (s.starts_with('+')) s.erase(0, 1);
+  if (t.starts_with('+')) t.remove_prefix(1);
+  if (s.starts_with('+')) s.remove_prefix(1);
   return !t.empty() && t == s;
 }
 
@@ -265,10 +266,24 @@ std::optional<Setting> ParseSetting(std::string_view text, std::string& error) {
             "the value, with no blank";
     return std::nullopt;
   }
+  // The names each row answers to, folded once: its setting's name and its control's.
+  static const std::vector<std::array<std::string, 2>> names = [] {
+    std::vector<std::array<std::string, 2>> all;
+    for (const ParamRow& row : AllParams()) {
+      if (Settable(row)) {
+        all.push_back({Fold(SettingName(row.number)), Fold(row.control)});
+      } else {
+        all.emplace_back();  // answers to no name
+      }
+    }
+    return all;
+  }();
   const std::string name = Fold(text.substr(0, eq));
+  std::size_t index = 0;
   for (const ParamRow& row : AllParams()) {
+    const std::array<std::string, 2>& folded = names[index++];
     if (!Settable(row)) continue;
-    if (name != Fold(SettingName(row.number)) && name != Fold(row.control)) continue;
+    if (name != folded[0] && name != folded[1]) continue;
     if (!OnThisBuild(row)) {
       error = SettingName(row.number) + " is not on the panel of this model (" + "Orvane-" +
               static_cast<char>('A' + Panel::kBuildVariant - 1) + ")";

@@ -8,6 +8,8 @@
 //    reads back to the same setting;
 //  - settings the offline panel takes, put on it in order, make it show
 //    exactly the values they name.
+// Eight arguments of 64 bytes are longer than any name or value of the panel.
+// libFuzzer options: -max_len=512
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
