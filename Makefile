@@ -8,8 +8,8 @@ CMAKE_FLAGS ?=
 # The programs `make run` and `make sim` need; orvane-panel brings orvane-panel-remote along.
 RUN_TARGETS = orvane-panel orvane-sim
 
-.PHONY: all deps deps-run configure build build-run run sim test soak test-asan bench package \
-	format format-check clean
+.PHONY: all deps deps-run configure build build-run run sim test soak test-asan fuzz bench \
+	package format format-check clean
 
 all: build
 
@@ -61,6 +61,13 @@ test-asan: deps
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --output-on-failure -j $(JOBS)
+
+# Every libFuzzer target (tests/fuzz/fuzz_*.cpp) for FUZZ_SECONDS each, three at once, built
+# with clang in $(BUILD)-fuzz; prints each one's runs, rate, crashes and corpus size, and fails
+# on a crash. FUZZ_JOBS, FUZZ_FORK and FUZZ_ONLY as scripts/fuzz.sh tells.
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	FUZZ_BUILD=$(BUILD)-fuzz JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DORVANE_BENCH=ON

@@ -159,7 +159,9 @@ Commands:
                       or the caption of its button (CD, b2, Stereo; pitch 0).
                       MaxMusicVolume and MaxMicVolume send the limit and then,
                       once it is accepted, the volume it governs, as the panel
-                      does: two frames
+                      does: two frames. A volume is checked against a limit
+                      set in the same command; a limit set in an earlier run
+                      is not known here, and the volume goes out unchecked
   recall N            connect, recall effect preset N (1 to 5), sign off
   store N             connect, store the unit's settings as preset N, sign off
   mute                connect, press Mute once (it mutes or unmutes), sign off
@@ -167,18 +169,26 @@ Commands:
   watch               connect, print every change the unit reports, one line
                       each, until interrupted (Ctrl+C); then sign off
   show FILE           the settings of a parameter file, without a unit
-  diff A B            the settings that differ between two parameter files
+  diff A B            the settings that differ between two parameter files;
+                      as diff(1), exit 1 when they differ, 0 when they do not
   serve               connect, then serve the room's remote (the panel's main
                       controls in a phone's browser) until interrupted; prints
                       the pairing address "remote: http://ADDRESS:PORT/?token=..."
                       and signs off at the end
+
+Values: what orvane-ctl checks and prints are the panel's values, as its
+window shows them and its files save them, not the unit's: the unit reports
+only its preset, never its settings. A command starts from the panel's
+defaults; watch prints what the unit reports as it changes; loading a file
+(upload) is how the unit is brought in line with a set of values.
 
 Options:
   --port PORT   a COM number as the panel lists it (3 or COM3) or a device
                 (/dev/ttyUSB0); default: the port the panel would open first
   --listen ADDRESS:PORT  serve: where the remote listens; default 127.0.0.1:8470,
                 this computer only. Give the LAN address to reach it from a phone
-  --json        one JSON object per line on standard output
+  --json        one JSON object per line on standard output, the last one
+                the command's result (or its failure)
   --verbose     the link log on standard error: every frame sent and every
                 byte received, decoded (the panel's orvane.link category)
   --help        this text
@@ -186,15 +196,19 @@ Options:
 
 Exit status:
   0    done
-  1    bad usage: unknown command, a name or value the panel cannot set
+  1    bad usage: unknown command, a name or value the panel cannot set; or
+       standard output cannot be written (the unit is signed off first);
+       diff: the files differ
   2    the port cannot be opened: no such port, held by another program,
        no permission (the dialout group)
   3    the unit did not answer, or refused, after the panel's resends; or it
        went silent, or the line was lost
-  4    the file is not a valid parameter file
+  4    no such file, or not a valid parameter file
   5    serve: the remote cannot listen at its address (in use, not this
        computer's)
-  130  interrupted; the unit was signed off first
+  130  interrupted (Ctrl+C); 143 for SIGTERM, 129 for a hang-up: 128 and the
+       signal's number. The unit was signed off first; an interrupted upload
+       says how many of its 26 settings the unit took
 
 See orvane-ctl(1) for more.
 )";

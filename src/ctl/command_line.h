@@ -12,11 +12,13 @@ namespace orvane::ctl {
 enum ExitCode : int {
   kExitDone = 0,
   kExitUsage = 1,
-  kExitPort = 2,    // the port cannot be opened
-  kExitUnit = 3,    // the unit did not answer, or refused, after the panel's resends
-  kExitFile = 4,    // not a valid parameter file
-  kExitRemote = 5,  // serve: the remote cannot listen at its address
-  kExitInterrupted = 130,
+  kExitDiffer = 1,         // diff: the files differ, as diff(1) says it
+  kExitOutput = 1,         // standard output cannot be written
+  kExitPort = 2,           // the port cannot be opened
+  kExitUnit = 3,           // the unit did not answer, or refused, after the panel's resends
+  kExitFile = 4,           // not a valid parameter file
+  kExitRemote = 5,         // serve: the remote cannot listen at its address
+  kExitInterrupted = 130,  // Ctrl+C (SIGINT); another signal n ends with 128 + n
 };
 
 struct PortSpec {

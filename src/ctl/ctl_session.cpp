@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -49,6 +50,8 @@ CtlSession::CtlSession(SerialPort& device, Report& report, bool verbose)
   port_.OnTraffic = [this](bool sent, std::span<const std::uint8_t> bytes) {
     OnTraffic(sent, bytes);
   };
+  // A line that cannot be printed ends the command (see RunSessionCommand).
+  report_.OnOutputFailed = [this] { Interrupt(); };
 }
 
 // --- the port ---------------------------------------------------------------
@@ -66,6 +69,11 @@ int CtlSession::OpenPort(const PortSpec& spec) {
     if (!spec.device.empty()) {
       const std::string wanted = Canonical(spec.device);
       if (wanted.empty()) return report_.Fail(kExitPort, command_, "no such port: " + spec.device);
+      if (IsConsole(wanted, ConsoleDevices())) {
+        return report_.Fail(kExitPort, command_,
+                            spec.device + " is a console of the system, never one of the " +
+                                "panel's ports: its frames would land on the console");
+      }
       const ComPortMap map = ReadComPortMap();
       for (int c = 1; c <= kMaxComPort && n == 0; ++c) {
         if (!map[c].empty() && Canonical(map[c]) == wanted) n = c;
@@ -182,9 +190,19 @@ int CtlSession::Failed() {
   return report_.Fail(kExitUnit, command_, MessageText(m, false));
 }
 
-void CtlSession::Interrupt() {
+void CtlSession::Interrupt(int signo) {
+  if (!interrupted_) signal_ = signo;
   interrupted_ = true;
   loop_.Quit(kExitInterrupted);
+}
+
+int CtlSession::UploadedSettings() const {
+  if (!uploading_) return -1;
+  const LinkState& l = panel_.link;
+  // UploadStep names the step to come; a step whose frame waits is not yet
+  // acknowledged. 0 again: the last step is done.
+  if (l.UploadStep == 0) return 26;
+  return std::max(0, l.UploadStep - 1 - (l.TxParam != 0 ? 1 : 0));
 }
 
 // --- what passes on the line -------------------------------------------------
@@ -275,6 +293,7 @@ int CtlSession::Upload(const std::string& path) {
   if (const int r = AfterReply(); r != kExitDone) return r;
   prompts_.OpenFileName = path;
   panel_.w.MenuOpenFile.UserClick();
+  uploading_ = panel_.link.UploadStep != 0;
   int shown = 0;
   const int r = RunUntil([&] {
     const LinkState& l = panel_.link;
@@ -410,10 +429,15 @@ int CtlSession::Watch() {
 }
 
 void CtlSession::SignOff() {
-  if (port_.IsOpen()) MenuExitClick(panel_);
+  if (!port_.IsOpen()) return;
+  MenuExitClick(panel_);
+  signedOff_ = true;
 }
 
 // --- the command runners ------------------------------------------------------
+
+// The command of RunSessionCommand, its output not yet judged.
+static int RunSession(const CommandLine& line, CtlSession& session, Report& report);
 
 int RunPorts(SerialPort& device, Report& report) {
   CtlPrompts prompts;
@@ -424,9 +448,12 @@ int RunPorts(SerialPort& device, Report& report) {
     report.Data(e.Text + "\t" + e.ToolTip,
                 JsonObject().Add("port", e.Text).Add("number", n).Add("device", e.ToolTip));
   }
-  if (panel.w.ComSelect.Entries().empty() && !report.Json()) {
+  const int listed = static_cast<int>(panel.w.ComSelect.Entries().size());
+  if (listed == 0 && !report.Json()) {
     report.Note("no usable serial port: COM 1 to COM 16 are missing or held by other programs");
   }
+  // Text has no result line: the list is the result.
+  if (report.Json()) report.Done("ports", "", JsonObject().Add("ports", listed));
   return kExitDone;
 }
 
@@ -435,10 +462,10 @@ int RunFileCommand(const CommandLine& line, Report& report) {
   for (const std::string& path : line.args) {
     files.push_back(ReadFileSettings(path));
     if (!files.back().valid) {
-      return report.Fail(kExitFile, line.command,
-                         path + " is not a valid parameter file: " + files.back().problem);
+      return report.Fail(kExitFile, line.command, FileRefusal(path, files.back()));
     }
   }
+  // In text the data lines are the result; with --json a result line ends them.
   if (line.command == "show") {
     for (const FileSetting& s : files[0].settings) {
       report.Data(s.name + "=" + s.shown, JsonObject()
@@ -447,20 +474,44 @@ int RunFileCommand(const CommandLine& line, Report& report) {
                                               .Add("value", s.shown)
                                               .Add("file", s.fileValue));
     }
+    if (report.Json()) {
+      report.Done(line.command, "",
+                  JsonObject()
+                      .Add("file", line.args[0])
+                      .Add("settings", static_cast<int>(files[0].settings.size())));
+    }
     return kExitDone;
   }
+  int differences = 0;
   for (std::size_t i = 0; i < files[0].settings.size(); ++i) {
     const FileSetting& a = files[0].settings[i];
     const FileSetting& b = files[1].settings[i];
     if (a.shown == b.shown) continue;
+    ++differences;
     report.Data(
         a.name + ": " + a.shown + " -> " + b.shown,
         JsonObject().Add("line", a.line).Add("name", a.name).Add("a", a.shown).Add("b", b.shown));
   }
-  return kExitDone;
+  // As diff(1): 1 when the files differ, 0 when they are the same.
+  const int status = differences > 0 ? kExitDiffer : kExitDone;
+  if (report.Json()) {
+    report.Done(line.command, "",
+                JsonObject()
+                    .Add("a", line.args[0])
+                    .Add("b", line.args[1])
+                    .Add("differences", differences)
+                    .Add("exit", status));
+  }
+  return status;
 }
 
 int RunSessionCommand(const CommandLine& line, CtlSession& session, Report& report) {
+  const int r = RunSession(line, session, report);
+  if (!report.OutputFailed()) return r;
+  return report.OutputLost(session.SignedOff() ? ", after signing the unit off" : "");
+}
+
+static int RunSession(const CommandLine& line, CtlSession& session, Report& report) {
   const std::string& command = line.command;
   // What the panel could not set, or a file it would refuse, is told before
   // the port is opened.
@@ -477,10 +528,7 @@ int RunSessionCommand(const CommandLine& line, CtlSession& session, Report& repo
   }
   if (command == "upload") {
     const FileSettings file = ReadFileSettings(line.args[0]);
-    if (!file.valid) {
-      return report.Fail(kExitFile, command,
-                         line.args[0] + " is not a valid parameter file: " + file.problem);
-    }
+    if (!file.valid) return report.Fail(kExitFile, command, FileRefusal(line.args[0], file));
   }
 
   // The remote listens before the port is opened: an address that cannot be had is told first.
@@ -519,8 +567,21 @@ int RunSessionCommand(const CommandLine& line, CtlSession& session, Report& repo
       r = session.Serve(*server);
     }
   }
+  const int uploaded = session.UploadedSettings();
   session.SignOff();
-  if (r == kExitInterrupted) report.Fail(r, command, "interrupted; the unit was signed off");
+  // A command that ended because its output failed is told by the caller.
+  if (r == kExitInterrupted && !report.OutputFailed()) {
+    r = session.InterruptedStatus();
+    std::string said = "interrupted; the unit was signed off";
+    if (uploaded >= 0 && uploaded < 26) {
+      said = uploaded == 0 ? "interrupted before the first of 26 settings was acknowledged: "
+                             "the unit holds its old settings"
+                           : "interrupted after " + std::to_string(uploaded) +
+                                 " of 26 settings: the unit holds a mix of old and new";
+      said += "; it was signed off";
+    }
+    report.Fail(r, command, said);
+  }
   return r;
 }
 

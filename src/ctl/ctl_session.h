@@ -64,8 +64,14 @@ class CtlSession {
   int Serve(remote::RemoteServer& server);
   // The panel's Exit: the sign-off frame when the port is open.
   void SignOff();
-  // Ends the running command at its next tick with kExitInterrupted.
-  void Interrupt();
+  bool SignedOff() const { return signedOff_; }
+  // Ends the running command at its next tick with kExitInterrupted; signal
+  // is what asked for it (the exit status is 128 + signal: InterruptedStatus).
+  void Interrupt(int signal = kInterruptSignal);
+  int InterruptedStatus() const { return 128 + signal_; }
+  // How far an upload came: the settings the unit has acknowledged (0 to
+  // 26), or -1 when no upload began. Asked before the sign-off.
+  int UploadedSettings() const;
 
   // "COM 1 (/dev/pts/3)" once a port is open.
   const std::string& PortName() const { return portName_; }
@@ -98,7 +104,11 @@ class CtlSession {
 
   std::string command_;  // for the result lines
   std::string portName_;
+  static constexpr int kInterruptSignal = 2;  // SIGINT, Ctrl+C: 130
   bool interrupted_ = false;
+  int signal_ = kInterruptSignal;
+  bool uploading_ = false;
+  bool signedOff_ = false;
   bool watching_ = false;
   std::vector<std::uint8_t> lastFrame_;  // the last frame the panel sent
   int refusals_ = 0;                     // 0x55 answers since the last 0xAA

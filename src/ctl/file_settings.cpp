@@ -1,5 +1,7 @@
 #include "ctl/file_settings.h"
 
+#include <sys/stat.h>
+
 #include <optional>
 
 #include "ctl/settings.h"
@@ -7,6 +9,16 @@
 #include "files/param_file_format.h"
 
 namespace orvane::ctl {
+namespace {
+
+// A file whose first MiB was read and holds no 25 lines is not one the panel
+// takes; one that could not be read is told as such.
+bool Missing(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) != 0;
+}
+
+}  // namespace
 
 FileSettings ReadFileSettings(const std::string& path) {
   FileSettings result;
@@ -15,6 +27,7 @@ FileSettings ReadFileSettings(const std::string& path) {
     result.problem = UnreadableFileReason(path, false);
     return result;
   }
+  result.read = true;
   const ParamFileRead read = ReadParamFileText(*text);
   if (!read.Valid()) {
     result.problem = ParamFileFault(*text, false);
@@ -32,6 +45,12 @@ FileSettings ReadFileSettings(const std::string& path) {
   }
   result.valid = true;
   return result;
+}
+
+std::string FileRefusal(const std::string& path, const FileSettings& file) {
+  if (!file.read && Missing(path)) return "no such file: " + path;
+  if (!file.read) return path + " cannot be used: " + file.problem;
+  return path + " is not a valid parameter file: " + file.problem;
 }
 
 }  // namespace orvane::ctl

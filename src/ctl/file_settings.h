@@ -19,12 +19,19 @@ struct FileSetting {
 
 struct FileSettings {
   bool valid = false;
-  // Why the panel refuses the file: "line 07 \"07:200//Subwoof Lpf\": 200 is
-  // above 160, the highest that line takes".
+  bool read = false;  // the file was there and read; false: problem says why not
+  // Why the file was not read ("there is no such file"), or why the panel
+  // refuses it: "line 07 \"07:200//Subwoof Lpf\": 200 is above 160, the
+  // highest that line takes".
   std::string problem;
   std::vector<FileSetting> settings;  // the 25 lines, when valid
 };
 
 FileSettings ReadFileSettings(const std::string& path);
+
+// What orvane-ctl says of a file it does not take: "no such file: PATH" for
+// one that is not there, "PATH is not a valid parameter file: ..." for one
+// the panel refuses.
+std::string FileRefusal(const std::string& path, const FileSettings& file);
 
 }  // namespace orvane::ctl

@@ -3,14 +3,17 @@
 //
 // A request to end from outside (Ctrl+C, SIGTERM, a hang-up, a reader of
 // our output that went away) signs the unit off before the program ends,
-// as closing the panel's window does.
+// as closing the panel's window does; so does a line that cannot be written.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,9 +26,39 @@ namespace {
 
 int signalPipe[2] = {-1, -1};
 
-void OnSignal(int) {
-  const char c = 1;
+// The signal's number goes down the pipe: the exit status tells which one
+// ended the command (130 for SIGINT, 143 for SIGTERM).
+void OnSignal(int signo) {
+  const char c = static_cast<char>(signo);
   [[maybe_unused]] const ssize_t n = write(signalPipe[1], &c, 1);
+}
+
+// A program started with standard input, output or error closed would hand
+// those numbers to the first files it opens (the signal pipe, the port), and
+// a log line or a result would land there. Each one closed is opened on
+// /dev/null before anything else.
+void OpenClosedStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
+
+// Standard output of a command that printed outside the report (--help,
+// --version) or whose last line is still buffered: a write that failed is
+// told, and ends with status 1.
+int Finish(orvane::ctl::Report& report, int status) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "orvane-ctl: standard output cannot be written (%s)\n",
+                 std::strerror(errno != 0 ? errno : EIO));
+    return orvane::ctl::kExitOutput;
+  }
+  if (report.OutputFailed()) return report.OutputLost();
+  return status;
 }
 
 void InterruptOnSignals(orvane::ctl::CtlSession& session) {
@@ -33,9 +66,9 @@ void InterruptOnSignals(orvane::ctl::CtlSession& session) {
   auto* notifier =
       new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
   QObject::connect(notifier, &QSocketNotifier::activated, [&session] {
-    char c;
+    char c = SIGINT;
     [[maybe_unused]] const ssize_t n = read(signalPipe[0], &c, 1);
-    session.Interrupt();
+    session.Interrupt(static_cast<unsigned char>(c));
   });
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
@@ -48,6 +81,7 @@ void InterruptOnSignals(orvane::ctl::CtlSession& session) {
 
 int main(int argc, char** argv) {
   using namespace orvane::ctl;
+  OpenClosedStandardDescriptors();
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   const std::optional<CommandLine> line = ParseCommandLine(args, error);
@@ -61,20 +95,22 @@ int main(int argc, char** argv) {
   }
   if (line->help) {
     std::fputs(HelpText(), stdout);
-    return kExitDone;
+    return Finish(report, kExitDone);
   }
   if (line->version) {
     std::puts("orvane-ctl " ORVANE_VERSION);
-    return kExitDone;
+    return Finish(report, kExitDone);
   }
-  if (line->command == "show" || line->command == "diff") return RunFileCommand(*line, report);
+  if (line->command == "show" || line->command == "diff") {
+    return Finish(report, RunFileCommand(*line, report));
+  }
 
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("orvane-ctl"));
   if (line->verbose) QLoggingCategory::setFilterRules(QStringLiteral("orvane.link.debug=true"));
 
   orvane::QtSerialPort device;
-  if (line->command == "ports") return RunPorts(device, report);
+  if (line->command == "ports") return Finish(report, RunPorts(device, report));
   // The session ticks in an event loop, whose read notifier takes what the
   // unit sends as it comes and tells the session at once.
   device.LeaveReadingToTheEventLoop();

@@ -2,6 +2,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include "ctl/command_line.h"
+
 namespace orvane::ctl {
 
 std::string JsonString(std::string_view text) {
@@ -62,11 +67,25 @@ JsonObject& JsonObject::Add(std::string_view key, const std::vector<std::string>
 Report::Report(bool json, std::FILE* out, std::FILE* err)
     : json_(json), out_(out), err_(err), outTerminal_(isatty(fileno(out)) == 1) {}
 
+void Report::Write(const std::string& text) {
+  if (outError_ != 0) return;
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), out_) == text.size();
+  if (std::fflush(out_) == 0 && written && !std::ferror(out_)) return;
+  outError_ = errno != 0 ? errno : EIO;
+  if (OnOutputFailed) OnOutputFailed();
+}
+
 void Report::Out(const std::string& line) {
   EndProgress();
-  std::fputs(line.c_str(), out_);
-  std::fputc('\n', out_);
-  std::fflush(out_);
+  Write(line + "\n");
+}
+
+int Report::OutputLost(const std::string& after) {
+  std::fprintf(err_, "orvane-ctl: standard output cannot be written (%s)%s\n",
+               std::strerror(outError_ != 0 ? outError_ : EIO), after.c_str());
+  std::fflush(err_);
+  return kExitOutput;
 }
 
 void Report::Data(const std::string& text, const JsonObject& object) {
@@ -88,15 +107,16 @@ void Report::Done(const std::string& command, const std::string& text, JsonObjec
 
 int Report::Fail(int code, const std::string& command, const std::string& text) {
   EndProgress();
-  if (json_) {
+  if (json_ && outError_ == 0) {
     JsonObject result;
     result.Add("result", "error");
     if (!command.empty()) result.Add("command", command);
     Out(result.Add("exit", code).Add("error", text).Text());
-  } else {
-    std::fprintf(err_, "orvane-ctl: %s\n", text.c_str());
-    std::fflush(err_);
+    if (outError_ == 0) return code;
   }
+  // Without --json, or where the JSON line could not be written: the reason is not lost.
+  std::fprintf(err_, "orvane-ctl: %s\n", text.c_str());
+  std::fflush(err_);
   return code;
 }
 
@@ -109,15 +129,14 @@ void Report::Note(const std::string& text) {
 void Report::Progress(const std::string& text) {
   if (json_ || !outTerminal_) return;
   // Back to the start of the line, the text, and the rest of the line cleared.
-  std::fprintf(out_, "\r%s\033[K", text.c_str());
-  std::fflush(out_);
+  Write("\r" + text + "\033[K");
   progressShown_ = true;
 }
 
 void Report::EndProgress() {
   if (!progressShown_) return;
-  std::fputs("\r\033[K", out_);
   progressShown_ = false;
+  Write("\r\033[K");
 }
 
 }  // namespace orvane::ctl

@@ -4,9 +4,15 @@
 // carries one JSON object per line instead: the data lines, then the result
 // of a command that talks to the unit ({"result":"ok",...}), or the failure
 // of any command ({"result":"error","exit":3,"error":"..."}).
+//
+// A line that cannot be written to standard output (a full disk, /dev/full)
+// is never lost unsaid: the first failed write is kept, OnOutputFailed is
+// told (the session ends its command), nothing more goes there, and the
+// program ends with OutputLost().
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,15 +60,26 @@ class Report {
   // without --json.
   void Progress(const std::string& text);
 
+  // Whether a write to standard output failed.
+  bool OutputFailed() const { return outError_ != 0; }
+  // Called once, at the first write to standard output that fails.
+  std::function<void()> OnOutputFailed;
+  // Tells on standard error that standard output could not be written, with
+  // what follows (", after signing the unit off"); returns the exit status 1.
+  int OutputLost(const std::string& after = "");
+
  private:
   void EndProgress();
   void Out(const std::string& line);
+  // Writes text to standard output and flushes it, unless a write failed before.
+  void Write(const std::string& text);
 
   bool json_;
   std::FILE* out_;
   std::FILE* err_;
   bool outTerminal_;
   bool progressShown_ = false;
+  int outError_ = 0;  // the errno of the first failed write to standard output
 };
 
 }  // namespace orvane::ctl

@@ -1,5 +1,6 @@
 #include "ctl/settings.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -13,10 +14,16 @@
 namespace orvane::ctl {
 namespace {
 
+// No name, caption or label text of the panel has a blank or a control
+// character in it.
+bool HasBlank(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+}
+
 std::string Fold(std::string_view text) {
   std::string folded;
   for (char c : text) {
-    if (c == ' ' || c == '\t') continue;
     // "SD\USB" on the button; a shell makes the backslash awkward to type.
     folded += c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
@@ -93,19 +100,20 @@ std::string ButtonValue(int param, int index) {
   return captions[index][1];
 }
 
-// Whether a value as typed is the label text `shown`; the unit ("dB",
-// "Hz", "ms") and a leading "+" may be left off.
+// Whether a value as typed (and folded) is the label text `shown`; the unit
+// ("dB", "Hz", "ms") and a leading "+" may be left off.
 bool SameLabel(std::string_view typed, const std::string& shown) {
-  std::string t = Fold(typed);
-  std::string s = Fold(shown);
+  const std::string folded = Fold(shown);
+  std::string_view t = typed;
+  std::string_view s = folded;
   for (const char* unit : {"db", "hz", "ms"}) {
     if (s.size() > 2 && s.ends_with(unit)) {
-      s.resize(s.size() - 2);
-      if (t.ends_with(unit)) t.resize(t.size() - 2);
+      s.remove_suffix(2);
+      if (t.ends_with(unit)) t.remove_suffix(2);
     }
   }
-  if (t.starts_with('+')) t.erase(0, 1);
-  if (s.starts_with('+')) s.erase(0, 1);
+  if (t.starts_with('+')) t.remove_prefix(1);
+  if (s.starts_with('+')) s.remove_prefix(1);
   return !t.empty() && t == s;
 }
 
@@ -121,12 +129,13 @@ std::optional<Setting> ParseValue(const ParamRow& row, std::string_view typed, s
   const auto found = [&](int value, std::string shown) -> std::optional<Setting> {
     return Setting{row.number, name, value, std::move(shown)};
   };
+  const std::string folded = Fold(typed);
   switch (row.kind) {
     case ParamKind::Slider:
     case ParamKind::Spin: {
       for (int wire = row.wireMin; wire <= row.wireMax; ++wire) {
         const std::string shown = LabelText(row.number, wire);
-        if (SameLabel(typed, shown)) return found(wire, shown);
+        if (SameLabel(folded, shown)) return found(wire, shown);
       }
       error = name + " shows " + LabelText(row.number, row.wireMin) + " to " +
               LabelText(row.number, row.wireMax);
@@ -141,7 +150,7 @@ std::optional<Setting> ParseValue(const ParamRow& row, std::string_view typed, s
       const Captions& captions = RowCaptions(row.number);
       for (std::size_t i = 0; i < captions.size(); ++i) {
         const std::string shown = ButtonValue(row.number, static_cast<int>(i));
-        if (Fold(typed) == Fold(shown) || Fold(typed) == Fold(captions[i][0])) {
+        if (folded == Fold(shown) || folded == Fold(captions[i][0])) {
           const int index = static_cast<int>(i);
           const int wire =
               row.mapping == WireMapping::SourceCode && index == kAutoInput ? 8 : index;
@@ -153,18 +162,17 @@ std::optional<Setting> ParseValue(const ParamRow& row, std::string_view typed, s
       break;
     }
     case ParamKind::CheckBox: {
-      const std::string t = Fold(typed);
-      if (t == "on" || t == "1") return found(1, "on");
-      if (t == "off" || t == "0") return found(0, "off");
+      if (folded == "on" || folded == "1") return found(1, "on");
+      if (folded == "off" || folded == "0") return found(0, "off");
       error = name + " is on or off";
       break;
     }
     case ParamKind::OptionPair: {
-      OfflinePanel view;
+      static const OfflinePanel view;
       const std::array<std::string, 2> captions = {(view.p.w.*(row.options[0])).Caption,
                                                    (view.p.w.*(row.options[1])).Caption};
       for (int i = 0; i < 2; ++i) {
-        if (Fold(typed) == Fold(captions[i])) return found(i, captions[i]);
+        if (folded == Fold(captions[i])) return found(i, captions[i]);
       }
       error = name + " shows one of " + Join({captions[0], captions[1]});
       break;
@@ -251,10 +259,31 @@ std::optional<Setting> ParseSetting(std::string_view text, std::string& error) {
     error = "\"" + std::string(text) + "\" is not NAME=VALUE";
     return std::nullopt;
   }
+  // "EchoDelay=12 0" is a typing slip or a script's unquoted expansion, and
+  // no value the panel shows: refused, never read as 120.
+  if (HasBlank(text)) {
+    error = "\"" + std::string(text) + "\" has a blank in it: NAME=VALUE, as the panel shows " +
+            "the value, with no blank";
+    return std::nullopt;
+  }
+  // The names each row answers to, folded once: its setting's name and its control's.
+  static const std::vector<std::array<std::string, 2>> names = [] {
+    std::vector<std::array<std::string, 2>> all;
+    for (const ParamRow& row : AllParams()) {
+      if (Settable(row)) {
+        all.push_back({Fold(SettingName(row.number)), Fold(row.control)});
+      } else {
+        all.emplace_back();  // answers to no name
+      }
+    }
+    return all;
+  }();
   const std::string name = Fold(text.substr(0, eq));
+  std::size_t index = 0;
   for (const ParamRow& row : AllParams()) {
+    const std::array<std::string, 2>& folded = names[index++];
     if (!Settable(row)) continue;
-    if (name != Fold(SettingName(row.number)) && name != Fold(row.control)) continue;
+    if (name != folded[0] && name != folded[1]) continue;
     if (!OnThisBuild(row)) {
       error = SettingName(row.number) + " is not on the panel of this model (" + "Orvane-" +
               static_cast<char>('A' + Panel::kBuildVariant - 1) + ")";

@@ -139,10 +139,20 @@ std::vector<dev_t> ConsoleDevices(const std::string& consolesFile, const std::st
   return consoles;
 }
 
+bool IsConsoleAlias(dev_t device) {
+  constexpr unsigned kTtyMajor = 4;     // tty0 to tty63, then ttyS0 on
+  constexpr unsigned kTtyAuxMajor = 5;  // tty, console (2 is ptmx)
+  constexpr unsigned kVirtualConsoles = 64;
+  const unsigned maj = major(device);
+  const unsigned min = minor(device);
+  return (maj == kTtyMajor && min < kVirtualConsoles) || (maj == kTtyAuxMajor && min <= 1);
+}
+
 bool IsConsole(const std::string& path, std::span<const dev_t> consoles) {
   struct stat st {};
-  if (consoles.empty() || stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
-  return std::find(consoles.begin(), consoles.end(), st.st_rdev) != consoles.end();
+  if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  return IsConsoleAlias(st.st_rdev) ||
+         std::find(consoles.begin(), consoles.end(), st.st_rdev) != consoles.end();
 }
 
 std::vector<ComLinkEntry> ReadComLinks(const std::string& folder, std::span<const dev_t> consoles) {

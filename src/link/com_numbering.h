@@ -7,9 +7,9 @@
 // Within a group devices go by name in natural order (ttyUSB2 before
 // ttyUSB10), so a number does not jump when a tenth adapter appears. A device
 // a link already names gets no second number. Numbers above 16 are never
-// given. The kernel's console is left out, whether a link names it or Qt
-// lists it (see ConsoleDevices). These are the pure rules; serial/com_port_map.h
-// applies them to the machine's devices as Qt enumerates them.
+// given. Every console is left out, whether a link names it or Qt lists it
+// (see IsConsole). These are the pure rules; serial/com_port_map.h applies
+// them to the machine's devices as Qt enumerates them.
 #pragma once
 
 #include <sys/types.h>
@@ -54,11 +54,19 @@ bool EveryNumberLinked(std::span<const ComLinkEntry> links);
 // adds nothing.
 std::vector<dev_t> ConsoleDevices(const std::string& consolesFile = "/proc/consoles",
                                   const std::string& activeFile = "/sys/class/tty/console/active");
-// Whether the device at path (links followed) is one of consoles.
+// Whether a device number is a console whatever the kernel files say: the
+// process's own terminal /dev/tty (5:0), /dev/console (5:1), and the virtual
+// consoles /dev/tty0 to /dev/tty63 (4:0 to 4:63; 4:64 on is ttyS0 on).
+// Frames written to any of them land on a screen or on the console.
+bool IsConsoleAlias(dev_t device);
+// Whether the device at path (links followed) is a console: one of consoles
+// (as ConsoleDevices gives them) or an alias above. Known by the node's device
+// number, so any name or link for it is caught; only stat() is asked, the
+// device is never opened.
 bool IsConsole(const std::string& path, std::span<const dev_t> consoles);
 
 // The COMn symlinks (n 1 to 16) of a folder; other entries are ignored. A
-// link to one of consoles reads as a link whose device is gone.
+// link to a console (IsConsole) reads as a link whose device is gone.
 std::vector<ComLinkEntry> ReadComLinks(const std::string& folder,
                                        std::span<const dev_t> consoles = {});
 

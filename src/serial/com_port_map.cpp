@@ -29,8 +29,9 @@ const std::vector<SerialDeviceEntry>& SerialDevices() {
 
 }  // namespace
 
-ComPortMap ReadComPortMap() {
-  const std::vector<dev_t> consoles = ConsoleDevices();
+ComPortMap ReadComPortMap() { return ReadComPortMap(ConsoleDevices()); }
+
+ComPortMap ReadComPortMap(std::span<const dev_t> consoles) {
   const std::vector<ComLinkEntry> links = ReadComLinks(ComLinksFolder(), consoles);
   // Links that fix every number leave no number to a device: the slow
   // enumeration is left out.

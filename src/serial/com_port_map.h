@@ -9,7 +9,10 @@
 
 namespace orvane {
 
-// The map of this machine now: the links folder and Qt's port enumeration.
+// The map of this machine now: the links folder and Qt's port enumeration,
+// every console left out (IsConsole): those the kernel names, and consoles.
+ComPortMap ReadComPortMap(std::span<const dev_t> consoles);
+// The same with the consoles the kernel names (ConsoleDevices()).
 ComPortMap ReadComPortMap();
 
 }  // namespace orvane

@@ -30,7 +30,8 @@ void Configure(QSerialPort& port);
 
 }  // namespace
 
-QtSerialPort::QtSerialPort() {
+QtSerialPort::QtSerialPort(ConsoleSource consoles) : consoles_(std::move(consoles)) {
+  if (!consoles_) consoles_ = [] { return ConsoleDevices(); };
   port_.setReadBufferSize(kReceiveBufferBytes);
   QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
                    [this](QSerialPort::SerialPortError error) { OnError(error); });
@@ -65,8 +66,11 @@ void Configure(QSerialPort& port) {
 
 // Opens a configured port on a device. 28800 has no termios constant: Qt sets
 // it as a custom rate, and an open whose settings the driver refuses fails.
-OpenResult OpenDevice(QSerialPort& port, const std::string& device) {
-  if (device.empty()) return OpenResult::NoSuchPort;
+// The map names no console; the node is asked again here, right before the
+// open, so that no path to one is ever opened.
+OpenResult OpenDevice(QSerialPort& port, const std::string& device,
+                      std::span<const dev_t> consoles) {
+  if (device.empty() || IsConsole(device, consoles)) return OpenResult::NoSuchPort;
   // Asked of the node itself, so that "not in the dialout group" is told apart
   // from a device that another program holds, which Qt reports the same way.
   if (access(device.c_str(), R_OK | W_OK) != 0) {
@@ -96,7 +100,8 @@ OpenResult QtSerialPort::Open(int comPort) {
   if (comPort < 1 || comPort > kMaxComPort) return OpenResult::NoSuchPort;
   // A scan has tried every number already; the port stays closed meanwhile.
   if (scanMap_) return scanResults_[comPort];
-  const OpenResult r = OpenDevice(port_, Map()[comPort]);
+  const std::vector<dev_t> consoles = consoles_();
+  const OpenResult r = OpenDevice(port_, ReadComPortMap(consoles)[comPort], consoles);
   if (r != OpenResult::Ok) return r;
   if (port_.baudRate() != kBaudRate || dead_) {
     Close();
@@ -268,15 +273,16 @@ void QtSerialPort::PrepareScan() {
   probes_ = std::make_unique<QThreadPool>();
   probes_->setMaxThreadCount(kMaxComPort);
   probes_->setExpiryTimeout(0);
-  preparedMap_ = ReadComPortMap();
+  const std::vector<dev_t> consoles = consoles_();
+  preparedMap_ = ReadComPortMap(consoles);
   preparedResults_.fill(OpenResult::NoSuchPort);
   for (int n = 1; n <= kMaxComPort; ++n) {
     const std::string device = (*preparedMap_)[n];
     if (device.empty()) continue;
-    probes_->start([this, n, device] {
+    probes_->start([this, n, device, consoles] {
       QSerialPort port;
       Configure(port);
-      preparedResults_[n] = OpenDevice(port, device);
+      preparedResults_[n] = OpenDevice(port, device, consoles);
       if (port.isOpen()) port.close();
     });
   }
@@ -297,6 +303,6 @@ void QtSerialPort::BeginScan() {
 
 void QtSerialPort::EndScan() { scanMap_.reset(); }
 
-ComPortMap QtSerialPort::Map() const { return scanMap_ ? *scanMap_ : ReadComPortMap(); }
+ComPortMap QtSerialPort::Map() const { return scanMap_ ? *scanMap_ : ReadComPortMap(consoles_()); }
 
 }  // namespace orvane

@@ -17,6 +17,10 @@
 // is OtherError. The modem lines (DTR, RTS) are left as the system sets them
 // on open: a pseudo-terminal has none, and the line settings name none.
 //
+// A console (IsConsole: what the kernel names, /dev/console, /dev/tty, the
+// virtual consoles) has no COM number and is never opened, not even by a
+// scan's tries: the map leaves it out, and each open checks the node again.
+//
 // A port that dies in use (a USB adapter pulled, the far end of a
 // pseudo-terminal closed) is closed quietly and reported once by
 // TakeFailure(); a new Open() forgets a failure nobody took, as it belonged
@@ -32,6 +36,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "link/com_numbering.h"
 #include "link/serial_port.h"
@@ -40,7 +45,12 @@ namespace orvane {
 
 class QtSerialPort : public SerialPort {
  public:
-  QtSerialPort();
+  // The device numbers of the consoles, asked afresh at every look at the map.
+  using ConsoleSource = std::function<std::vector<dev_t>()>;
+  // consoles: by default those the kernel names (ConsoleDevices()); the tests
+  // declare stand-ins of their own. The aliases of IsConsoleAlias are
+  // consoles whatever it gives.
+  explicit QtSerialPort(ConsoleSource consoles = {});
   ~QtSerialPort() override;
   QtSerialPort(const QtSerialPort&) = delete;
   QtSerialPort& operator=(const QtSerialPort&) = delete;
@@ -89,6 +99,7 @@ class QtSerialPort : public SerialPort {
   // The COM numbers: those taken at BeginScan during a scan, else read afresh.
   ComPortMap Map() const;
 
+  ConsoleSource consoles_;
   QSerialPort port_;
   bool eventLoopReads_ = false;
   std::optional<ComPortMap> scanMap_;

@@ -39,6 +39,13 @@ struct CtlRun {
   std::string out, err;
 };
 
+// Where the program's standard descriptors go.
+enum class Streams {
+  Piped,      // output and error read by the test
+  OutToFull,  // output to /dev/full, where every write fails; error read
+  Closed,     // input, output and error all closed
+};
+
 class CtlPtyTest : public ::testing::Test {
  public:
   sim::UnitSim& Unit() { return *unit_; }
@@ -72,16 +79,26 @@ class CtlPtyTest : public ::testing::Test {
   // Runs orvane-ctl with args while the unit runs; during(pid, run so far)
   // is called between rounds. The program is killed after timeoutMs.
   CtlRun Ctl(const std::vector<std::string>& args,
-             const std::function<void(pid_t, const CtlRun&)>& during = {}, int timeoutMs = 20000) {
+             const std::function<void(pid_t, const CtlRun&)>& during = {}, int timeoutMs = 20000,
+             Streams streams = Streams::Piped) {
     CtlRun run;
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return run;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    if (streams == Streams::Closed) {
+      for (int fd : {0, 1, 2}) posix_spawn_file_actions_addclose(&actions, fd);
+    } else if (streams == Streams::OutToFull) {
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+      posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    } else {
+      posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+      posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    }
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, err[0]);
+    if (streams != Streams::Piped) posix_spawn_file_actions_addclose(&actions, out[1]);
+    if (streams == Streams::Closed) posix_spawn_file_actions_addclose(&actions, err[1]);
     std::vector<std::string> all = {ORVANE_CTL_BINARY};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -150,6 +167,15 @@ class CtlPtyTest : public ::testing::Test {
       }
     }
     return sent;
+  }
+
+  // Whether the panel has answered a frame of the unit's with AA: the preset
+  // report that made it online, the first of them.
+  bool PanelAnswered() const {
+    for (const sim::SimEvent& e : unit_->Events()) {
+      if (e.kind == sim::EventKind::Reply && e.ok) return true;
+    }
+    return false;
   }
 
   // The commands between the connect command and the sign-off, which must

@@ -1,6 +1,10 @@
 // orvane-ctl against the simulated unit over a real pseudo-terminal: every
 // command, the frames each puts on the line (the connect command first, the
 // sign-off last), and every exit status with what the program says.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
 #include "ctl_fixture.h"
 #include "files/files_fixture.h"
 
@@ -23,6 +27,12 @@ struct FailureRow {
   enum Reach { None, Some, Either } reaches;  // whether frames get to the unit
 };
 
+struct SignalRow {
+  const char* name;
+  int signal;
+  int status;
+};
+
 namespace {
 
 // COM 1 is the unit's link; the machine's own serial devices may follow.
@@ -33,6 +43,16 @@ TEST_F(CtlPtyTest, PortsListsTheComNumbersWithTheirDevices) {
   const CtlRun json = Ctl({"--json", "ports"});
   EXPECT_EQ(json.out.substr(0, json.out.find('\n') + 1),
             "{\"port\":\"COM 1\",\"number\":1,\"device\":\"" + line_->DevicePath() + "\"}\n");
+  // A result line ends the list, as it ends every command's output.
+  const std::size_t ports =
+      static_cast<std::size_t>(std::count(json.out.begin(), json.out.end(), '\n')) - 1;
+  EXPECT_NE(json.out.find("{\"result\":\"ok\",\"command\":\"ports\",\"ports\":" +
+                          std::to_string(ports) + "}\n"),
+            std::string::npos)
+      << json.out;
+  EXPECT_TRUE(json.out.ends_with("}\n") &&
+              json.out.rfind("{\"result\"") > json.out.rfind("{\"port\""))
+      << json.out;
   EXPECT_TRUE(Commands().empty()) << "listing the ports sends nothing";
 }
 
@@ -100,13 +120,7 @@ TEST_F(CtlPtyTest, WatchPrintsTheUnitsChangesUntilInterrupted) {
   bool interrupted = false;
   const CtlRun run = Ctl({"--port", "1", "--json", "watch"}, [&](pid_t pid, const CtlRun& so_far) {
     // Once the panel has answered the preset report that made it online.
-    const auto answered = [&] {
-      for (const sim::SimEvent& e : unit_->Events()) {
-        if (e.kind == sim::EventKind::Reply && e.ok) return true;
-      }
-      return false;
-    };
-    if (!changed && unit_->Connected() && !unit_->AwaitingReply() && answered()) {
+    if (!changed && unit_->Connected() && !unit_->AwaitingReply() && PanelAnswered()) {
       unit_->FrontPanelChange(2, 70);
       unit_->FrontPanelChange(16, 14);
       changed = true;
@@ -134,6 +148,85 @@ TEST_F(CtlPtyTest, WatchPrintsTheUnitsChangesUntilInterrupted) {
     }
   }
   EXPECT_GE(accepted, 3) << "the preset report and both changes answered with AA";
+}
+
+class CtlUploadSignalTest : public CtlPtyTest, public ::testing::WithParamInterface<SignalRow> {};
+
+// An upload ended by a signal halfway says how far it got, signs off, and
+// exits 128 + the signal's number.
+TEST_P(CtlUploadSignalTest, SaysHowFarItGot) {
+  const SignalRow& row = GetParam();
+  const std::string path = WriteFile("set.dat", testing::UploadExampleText());
+  // A unit that answers each frame 20 ms late: the upload, at the line's pace,
+  // is still under way when the signal comes.
+  sim::Faults slow;
+  slow.latencyMs = 20;
+  Unit().SetFaults(slow);
+  bool sent = false;
+  const CtlRun run = Ctl({"--port", "1", "upload", path}, [&](pid_t pid, const CtlRun&) {
+    // The connect command, the two frames of the load, then 12 steps.
+    if (!sent && Commands().size() >= 15) {
+      kill(pid, row.signal);
+      sent = true;
+    }
+  });
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(run.status, row.status) << run.err;
+  const std::size_t at = run.err.find("interrupted after ");
+  ASSERT_NE(at, std::string::npos) << run.err;
+  const int told = std::atoi(run.err.c_str() + at + std::strlen("interrupted after "));
+  EXPECT_NE(run.err.find(" of 26 settings: the unit holds a mix of old and new; it was signed off"),
+            std::string::npos)
+      << run.err;
+  // The unit received what was acknowledged, and at most the one step in
+  // flight, after the frames of the load itself.
+  SentFrames steps = Session();
+  while (!steps.empty() && steps.front() != testing::kUploadExampleSteps.front()) {
+    steps.erase(steps.begin());
+  }
+  EXPECT_GE(told, 12);
+  EXPECT_LT(told, 26);
+  EXPECT_TRUE(static_cast<int>(steps.size()) == told || static_cast<int>(steps.size()) == told + 1)
+      << steps.size() << " steps reached the unit, " << told << " told";
+  EXPECT_EQ(steps, SentFrames(testing::kUploadExampleSteps.begin(),
+                              testing::kUploadExampleSteps.begin() +
+                                  static_cast<std::ptrdiff_t>(steps.size())));
+  EXPECT_FALSE(unit_->Connected()) << "signed off";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CtlUploadSignalTest,
+                         ::testing::Values(SignalRow{"Interrupt", SIGINT, 130},
+                                           SignalRow{"Terminate", SIGTERM, 143}),
+                         ::testing::PrintToStringParamName());
+
+// Watching into a file that cannot take a line (/dev/full) ends at the first
+// change it cannot print, says so, signs off, and exits 1.
+TEST_F(CtlPtyTest, WatchIntoAFullFileEndsWithStatusOne) {
+  bool changed = false;
+  const CtlRun run = Ctl(
+      {"--port", "1", "watch"},
+      [&](pid_t, const CtlRun&) {
+        if (!changed && unit_->Connected() && !unit_->AwaitingReply() && PanelAnswered()) {
+          unit_->FrontPanelChange(2, 70);
+          changed = true;
+        }
+      },
+      8000, Streams::OutToFull);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err,
+            "orvane-ctl: standard output cannot be written (No space left on device), after "
+            "signing the unit off\n");
+  EXPECT_FALSE(unit_->Connected()) << "signed off";
+}
+
+// With standard input, output and error all closed, the link log and the
+// result go nowhere, and the command runs as it would with them open.
+TEST_F(CtlPtyTest, ClosedStandardDescriptorsChangeNothing) {
+  const CtlRun run =
+      Ctl({"--verbose", "--port", "1", "set", "EchoDelay=120"}, {}, 20000, Streams::Closed);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(Session(), SentFrames({{2, 120}}));
+  EXPECT_FALSE(unit_->Connected()) << "signed off";
 }
 
 class CtlFailureTest : public CtlPtyTest, public ::testing::WithParamInterface<FailureRow> {};
@@ -205,6 +298,19 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    "no such port: nothing stands behind COM 7",
                    kNone},
+        // Looked at, never opened: no console is one of the panel's ports.
+        FailureRow{"Console",
+                   {"--port", "/dev/console", "mute"},
+                   nullptr,
+                   2,
+                   "/dev/console is a console of the system, never one of the panel's ports",
+                   kNone},
+        FailureRow{"BlankInTheValue",
+                   {"--port", "1", "set", "EchoDelay=12 0"},
+                   nullptr,
+                   1,
+                   "\"EchoDelay=12 0\" has a blank in it",
+                   kNone},
         FailureRow{"HeldPort",
                    {"--port", "1", "mute"},
                    [](CtlPtyTest& t) { t.HoldPort(1); },
@@ -230,6 +336,12 @@ INSTANTIATE_TEST_SUITE_P(
                    3,
                    "the line to the unit is gone",
                    kSome},
+        FailureRow{"NoSuchFile",
+                   {"--port", "1", "upload", "/nonexistent/evening.dat"},
+                   nullptr,
+                   4,
+                   "no such file: /nonexistent/evening.dat",
+                   kNone},
         FailureRow{"BadFile",
                    {"--port", "1", "upload", "BAD_FILE"},
                    nullptr,

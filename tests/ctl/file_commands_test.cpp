@@ -3,6 +3,7 @@
 // panel refuses told by its first failing line, with exit status 4.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ctl/ctl_session.h"
@@ -90,21 +91,72 @@ TEST_F(FileCommandTest, ShowReadsLinesAsTheLoadDoes) {
       << p.out;
 }
 
-TEST_F(FileCommandTest, DiffPrintsTheSettingsThatDiffer) {
+// As diff(1): exit 1 when the files differ, 0 when they are the same; with
+// --json a result line ends the differences.
+TEST_F(FileCommandTest, DiffPrintsTheSettingsThatDifferAndExitsAsDiff) {
   const std::string a = File("a.dat", kWorkedExample);
   const std::string b =
       File("b.dat", WithLine(20, "20:070//Echo Delay", WithLine(3, "03:013//Music Treble")));
   const Printed p = RunFile({"diff", a, b});
-  EXPECT_EQ(p.status, 0) << p.err;
+  EXPECT_EQ(p.status, 1) << p.err;
   EXPECT_EQ(p.out, "MusicTreble: 0dB -> +3dB\nEchoDelay: 180 -> 70\n");
-  EXPECT_EQ(RunFile({"diff", a, a}).out, "");
+  EXPECT_EQ(p.err, "");
+  const Printed same = RunFile({"diff", a, a});
+  EXPECT_EQ(same.status, 0);
+  EXPECT_EQ(same.out, "");
   // Two files that read alike to the panel do not differ.
   const std::string c = File("c.dat", WithLine(7, "07:000//Subwoof Lpf"));
   const std::string d = File("d.dat", WithLine(7, "07:040//Subwoof Lpf"));
-  EXPECT_EQ(RunFile({"diff", c, d}).out, "");
-  EXPECT_EQ(RunFile({"diff", a, b}, true).out,
+  EXPECT_EQ(RunFile({"diff", c, d}).status, 0);
+  const Printed json = RunFile({"diff", a, b}, true);
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(json.out,
             "{\"line\":3,\"name\":\"MusicTreble\",\"a\":\"0dB\",\"b\":\"+3dB\"}\n"
-            "{\"line\":20,\"name\":\"EchoDelay\",\"a\":\"180\",\"b\":\"70\"}\n");
+            "{\"line\":20,\"name\":\"EchoDelay\",\"a\":\"180\",\"b\":\"70\"}\n"
+            "{\"result\":\"ok\",\"command\":\"diff\",\"a\":\"" +
+                a + "\",\"b\":\"" + b + "\",\"differences\":2,\"exit\":1}\n");
+  EXPECT_EQ(RunFile({"diff", a, a}, true).out, "{\"result\":\"ok\",\"command\":\"diff\",\"a\":\"" +
+                                                   a + "\",\"b\":\"" + a +
+                                                   "\",\"differences\":0,\"exit\":0}\n");
+}
+
+TEST_F(FileCommandTest, ShowEndsWithAResultLineInJson) {
+  const std::string a = File("a.dat", kWorkedExample);
+  const Printed p = RunFile({"show", a}, true);
+  EXPECT_EQ(p.status, 0) << p.err;
+  const std::string last = p.out.substr(p.out.rfind('\n', p.out.size() - 2) + 1);
+  EXPECT_EQ(last,
+            "{\"result\":\"ok\",\"command\":\"show\",\"file\":\"" + a + "\",\"settings\":25}\n");
+  EXPECT_EQ(std::count(p.out.begin(), p.out.end(), '\n'), 26);
+}
+
+// A line that cannot be written is not lost unsaid: standard error tells it,
+// and the command ends with status 1.
+TEST_F(FileCommandTest, OutputThatCannotBeWrittenEndsWithStatusOne) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  char* errText = nullptr;
+  std::size_t errSize = 0;
+  std::FILE* err = open_memstream(&errText, &errSize);
+  CommandLine line;
+  line.command = "show";
+  line.args = {File("a.dat", kWorkedExample)};
+  int status = -1;
+  int told = 0;
+  {
+    Report report(false, full, err);
+    report.OnOutputFailed = [&] { ++told; };
+    RunFileCommand(line, report);
+    EXPECT_TRUE(report.OutputFailed());
+    status = report.OutputLost();
+  }
+  std::fclose(full);
+  std::fclose(err);
+  const std::string said(errText, errSize);
+  std::free(errText);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(told, 1) << "told once, at the first failed line";
+  EXPECT_EQ(said, "orvane-ctl: standard output cannot be written (No space left on device)\n");
 }
 
 class RefusedFileTest : public FileCommandTest, public ::testing::WithParamInterface<RefusedRow> {};
@@ -117,8 +169,12 @@ TEST_P(RefusedFileTest, IsToldByItsFirstFailingLine) {
   const Printed show = RunFile({"show", path});
   EXPECT_EQ(show.status, 4);
   EXPECT_EQ(show.out, "");
-  EXPECT_EQ(show.err,
-            "orvane-ctl: " + path + " is not a valid parameter file: " + row.problem + "\n");
+  // A file that is there but refused is told as not a valid parameter file;
+  // one that is not there, or no file, as what it is.
+  std::string said = row.problem;
+  if (said.find("PATH") == std::string::npos) said = "PATH is not a valid parameter file: " + said;
+  said.replace(said.find("PATH"), 4, path);
+  EXPECT_EQ(show.err, "orvane-ctl: " + said + "\n");
   const Printed diff = RunFile({"diff", File("good.dat", kWorkedExample), path}, true);
   EXPECT_EQ(diff.status, 4);
   EXPECT_NE(diff.out.find("{\"result\":\"error\",\"command\":\"diff\",\"exit\":4,"),
@@ -154,8 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "it has 24 lines; a parameter file has 25, each ending in CR LF"},
         RefusedRow{"LineFeedsOnly", Lf(kWorkedExample),
                    "it has 1 line; a parameter file has 25, each ending in CR LF"},
-        RefusedRow{"Missing", "NO_FILE", "there is no such file"},
-        RefusedRow{"Folder", "FOLDER", "it is not a plain file"}),
+        RefusedRow{"Missing", "NO_FILE", "no such file: PATH"},
+        RefusedRow{"Folder", "FOLDER", "PATH cannot be used: it is not a plain file"}),
     ::testing::PrintToStringParamName());
 
 }  // namespace

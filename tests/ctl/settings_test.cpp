@@ -98,7 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "KaraokeMode is not on the panel of this model"},
         RefuseRow{"NoButton", "EchoMode=Mono",
                   "EchoMode shows one of Single, Single+, Stereo, Stereo+"},
-        RefuseRow{"CheckBox", "SuperBass=maybe", "SuperBass is on or off"}),
+        RefuseRow{"CheckBox", "SuperBass=maybe", "SuperBass is on or off"},
+        RefuseRow{"BlankInTheValue", "EchoDelay=12 0", "\"EchoDelay=12 0\" has a blank in it"},
+        RefuseRow{"TabAfterTheValue", "EchoDelay=120\t", "has a blank in it"},
+        RefuseRow{"BlankInTheName", "Echo Delay=120", "has a blank in it"}),
     ::testing::PrintToStringParamName());
 
 // The settings in order on an online panel over the fake port, each frame

@@ -251,6 +251,59 @@ TEST_F(ConsoleTest, ALinkToTheConsoleIsNoPort) {
   EXPECT_EQ(links[1].device, name);
 }
 
+struct AliasRow {
+  const char* name;
+  unsigned major, minor;
+  bool console;
+};
+
+void PrintTo(const AliasRow& r, std::ostream* os) { *os << r.name; }
+
+class ConsoleAliasTest : public ::testing::TestWithParam<AliasRow> {};
+
+// The consoles that no kernel file need name, by number: what a node of that
+// number stands for, whatever its name or the link to it.
+TEST_P(ConsoleAliasTest, IsKnownByItsDeviceNumber) {
+  const AliasRow& r = GetParam();
+  EXPECT_EQ(IsConsoleAlias(makedev(r.major, r.minor)), r.console);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ConsoleAliasTest,
+    ::testing::Values(AliasRow{"Tty", 5, 0, true}, AliasRow{"Console", 5, 1, true},
+                      AliasRow{"Ptmx", 5, 2, false}, AliasRow{"Tty0", 4, 0, true},
+                      AliasRow{"Tty1", 4, 1, true}, AliasRow{"Tty63", 4, 63, true},
+                      AliasRow{"TtyS0", 4, 64, false}, AliasRow{"TtyS1", 4, 65, false},
+                      AliasRow{"UsbAdapter", 188, 0, false}, AliasRow{"Pts0", 136, 0, false},
+                      AliasRow{"Null", 1, 3, false}),
+    ::testing::PrintToStringParamName());
+
+// A link in the links folder to any name of a console is no port, with no
+// kernel file naming it: links to the system's own nodes of the aliases
+// (only looked at, never opened) and to another name of a declared one.
+TEST_F(ConsoleTest, EveryAliasInTheLinksFolderIsNoPort) {
+  std::filesystem::create_directory(dir_ / "links");
+  const std::map<int, std::string> aliases = {
+      {1, "/dev/console"}, {2, "/dev/tty"}, {3, "/dev/tty0"}, {4, "/dev/tty7"}};
+  for (const auto& [n, node] : aliases) {
+    struct stat st {};
+    if (stat(node.c_str(), &st) != 0) GTEST_SKIP() << node << " is missing here";
+    std::filesystem::create_symlink(node, dir_ / ("links/COM" + std::to_string(n)));
+  }
+  // COM5: a link to a link to the declared console; COM6: an ordinary node.
+  std::filesystem::create_symlink(pts_, dir_ / "other-name");
+  std::filesystem::create_symlink(dir_ / "other-name", dir_ / "links/COM5");
+  std::filesystem::create_symlink("/dev/null", dir_ / "links/COM6");
+  const std::vector<dev_t> consoles{rdev_};
+  const std::vector<ComLinkEntry> links = ReadComLinks((dir_ / "links").string(), consoles);
+  ASSERT_EQ(links.size(), 6u);
+  for (const ComLinkEntry& link : links) {
+    EXPECT_EQ(link.device, link.number == 6 ? "/dev/null" : "") << "COM" << link.number;
+  }
+  EXPECT_FALSE(IsConsole("/dev/null", {}));
+  EXPECT_TRUE(IsConsole("/dev/console", {})) << "no kernel file needed";
+}
+
 TEST(ReadComLinksTest, MissingOrUnusableFolderGivesNoLinks) {
   EXPECT_TRUE(ReadComLinks("").empty());
   EXPECT_TRUE(ReadComLinks("/nonexistent/orvane-ports").empty());

@@ -2,7 +2,9 @@
 #include "serial/com_port_map.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <QSerialPortInfo>
 #include <vector>
 
 namespace orvane {
@@ -17,6 +19,21 @@ TEST(ComPortMapTest, NeverNamesThisMachinesConsole) {
   const ComPortMap map = ReadComPortMap();
   for (int n = 1; n <= kMaxComPort; ++n) {
     EXPECT_FALSE(!map[n].empty() && IsConsole(map[n], consoles)) << "COM " << n << ": " << map[n];
+  }
+}
+
+// A device that Qt's enumeration lists is left out when it is a console:
+// every device listed here is declared one (nothing is opened).
+TEST(ComPortMapTest, LeavesOutEveryListedDeviceThatIsAConsole) {
+  std::vector<dev_t> declared;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+    struct stat st {};
+    if (stat(info.systemLocation().toStdString().c_str(), &st) == 0) declared.push_back(st.st_rdev);
+  }
+  if (declared.empty()) GTEST_SKIP() << "Qt lists no serial device here";
+  const ComPortMap map = ReadComPortMap(declared);
+  for (int n = 1; n <= kMaxComPort; ++n) {
+    EXPECT_FALSE(!map[n].empty() && IsConsole(map[n], declared)) << "COM " << n << ": " << map[n];
   }
 }
 

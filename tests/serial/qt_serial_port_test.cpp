@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -265,6 +266,68 @@ TEST_F(QtSerialPortTest, APreparedScanTakesWhatItsTriesFound) {
   auto leaving = std::make_unique<QtSerialPort>();
   leaving->PrepareScan();
   leaving.reset();
+}
+
+// Whether a node was opened (by anyone) since the watch began: inotify reports
+// every open of the inode; a stat() or access() is none.
+class OpenWatch {
+ public:
+  explicit OpenWatch(const std::string& path)
+      : fd_(inotify_init1(IN_NONBLOCK)), wd_(inotify_add_watch(fd_, path.c_str(), IN_OPEN)) {}
+  ~OpenWatch() { close(fd_); }
+  bool Valid() const { return fd_ >= 0 && wd_ >= 0; }
+  bool Opened() {
+    alignas(inotify_event) char buffer[4096];
+    while (read(fd_, buffer, sizeof buffer) > 0) opened_ = true;
+    return opened_;
+  }
+
+ private:
+  int fd_;
+  int wd_;
+  bool opened_ = false;
+};
+
+// A console (here a pseudo-terminal that the test declares one, as the kernel
+// would name it) has no number and is never opened, not by a scan's tries,
+// not by an open of its number, not through a link to a link, not for the
+// tooltip; an ordinary pty beside it is. Every number is linked, so no device
+// of the machine is tried.
+TEST_F(QtSerialPortTest, AConsoleIsNeverOpenedNotEvenByTheScan) {
+  const std::string console = AddPty(1).path;
+  const std::string ordinary = AddPty(2).path;
+  std::filesystem::create_symlink(console, runtime_.File("console-alias"));
+  Link(3, runtime_.File("console-alias"));
+  for (int n = 4; n <= kMaxComPort; ++n) Link(n, runtime_.File("gone"));
+  struct stat st {};
+  ASSERT_EQ(stat(console.c_str(), &st), 0);
+  const dev_t declared = st.st_rdev;
+  OpenWatch consoleOpens(console);
+  OpenWatch ordinaryOpens(ordinary);
+  ASSERT_TRUE(consoleOpens.Valid() && ordinaryOpens.Valid());
+
+  QtSerialPort port([declared] { return std::vector<dev_t>{declared}; });
+  port.PrepareScan();
+  port.BeginScan();
+  for (int n : {1, 3}) {
+    EXPECT_EQ(port.Open(n), OpenResult::NoSuchPort) << "COM " << n;
+    EXPECT_EQ(port.DeviceOf(n), "") << "COM " << n;
+  }
+  EXPECT_EQ(port.Open(2), OpenResult::Ok);
+  port.EndScan();
+  for (int n : {1, 3}) {
+    EXPECT_EQ(port.Open(n), OpenResult::NoSuchPort) << "COM " << n;
+    EXPECT_EQ(port.DeviceOf(n), "") << "COM " << n;
+  }
+  EXPECT_EQ(port.Open(2), OpenResult::Ok);
+  port.Close();
+  EXPECT_FALSE(consoleOpens.Opened()) << "the console was opened";
+  EXPECT_TRUE(ordinaryOpens.Opened()) << "the watch sees the opens of a scan";
+
+  // The same pty, no longer declared a console, is an ordinary port again.
+  QtSerialPort plain([] { return std::vector<dev_t>{}; });
+  EXPECT_EQ(plain.Open(1), OpenResult::Ok);
+  EXPECT_TRUE(consoleOpens.Opened());
 }
 
 TEST_F(QtSerialPortTest, PortHeldByAnotherPortIsInUse) {
