@@ -26,10 +26,10 @@ constexpr qint64 kMuteReportMs = 30 * kTickMs;
 // for its preset report: the panel's own report wait.
 constexpr qint64 kConnectReportMs = std::int64_t{kReportWaitTicks} * kTickMs;
 // A frame of ours never follows our reply to the unit's frame sooner than
-// this: the unit could take the two for one burst. It is the pace of the
-// panel's own ticks, at which the window's reply and a person's next action
-// could meet at the soonest.
-constexpr qint64 kReplyGapMs = kTickMs;
+// this: the unit could take the two for one burst. The reply byte is on the
+// line for 0.35 ms at 28800 baud, and the unit reads bytes that come less than
+// 5 ms apart as one burst; a millisecond more is room for an adapter's delay.
+constexpr qint64 kReplyGapMs = 6;
 
 std::string Canonical(const std::string& path) {
   std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);

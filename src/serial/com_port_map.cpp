@@ -31,6 +31,15 @@ const std::vector<SerialDeviceEntry>& SerialDevices() {
 
 ComPortMap ReadComPortMap() { return ReadComPortMap(ConsoleDevices()); }
 
+std::string ReadComPortDevice(int number, std::span<const dev_t> consoles) {
+  if (number < 1 || number > kMaxComPort) return {};
+  const std::vector<ComLinkEntry> links = ReadComLinks(ComLinksFolder(), consoles);
+  for (const ComLinkEntry& link : links) {
+    if (link.number == number) return MapComPorts(links, {})[number];
+  }
+  return ReadComPortMap(consoles)[number];
+}
+
 ComPortMap ReadComPortMap(std::span<const dev_t> consoles) {
   const std::vector<ComLinkEntry> links = ReadComLinks(ComLinksFolder(), consoles);
   // Links that fix every number leave no number to a device: the slow

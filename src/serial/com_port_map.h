@@ -14,5 +14,9 @@ namespace orvane {
 ComPortMap ReadComPortMap(std::span<const dev_t> consoles);
 // The same with the consoles the kernel names (ConsoleDevices()).
 ComPortMap ReadComPortMap();
+// The device of one COM number now ("" for none): a link COMn fixes it
+// whatever the system's devices are, so only a number without a link asks
+// Qt's slow enumeration.
+std::string ReadComPortDevice(int number, std::span<const dev_t> consoles);
 
 }  // namespace orvane

@@ -101,7 +101,7 @@ OpenResult QtSerialPort::Open(int comPort) {
   // A scan has tried every number already; the port stays closed meanwhile.
   if (scanMap_) return scanResults_[comPort];
   const std::vector<dev_t> consoles = consoles_();
-  const OpenResult r = OpenDevice(port_, ReadComPortMap(consoles)[comPort], consoles);
+  const OpenResult r = OpenDevice(port_, ReadComPortDevice(comPort, consoles), consoles);
   if (r != OpenResult::Ok) return r;
   if (port_.baudRate() != kBaudRate || dead_) {
     Close();
@@ -258,7 +258,7 @@ void QtSerialPort::Drain(int timeoutMs) {
 
 std::string QtSerialPort::DeviceOf(int comPort) {
   if (comPort < 1 || comPort > kMaxComPort) return {};
-  return Map()[comPort];
+  return scanMap_ ? (*scanMap_)[comPort] : ReadComPortDevice(comPort, consoles_());
 }
 
 // Each open of a scan waits on the system (Qt's lock file is written through
@@ -302,7 +302,5 @@ void QtSerialPort::BeginScan() {
 }
 
 void QtSerialPort::EndScan() { scanMap_.reset(); }
-
-ComPortMap QtSerialPort::Map() const { return scanMap_ ? *scanMap_ : ReadComPortMap(consoles_()); }
 
 }  // namespace orvane

@@ -96,9 +96,6 @@ class QtSerialPort : public SerialPort {
   // Closes a port that an error has marked dead; true when the port is open.
   bool Usable();
 
-  // The COM numbers: those taken at BeginScan during a scan, else read afresh.
-  ComPortMap Map() const;
-
   ConsoleSource consoles_;
   QSerialPort port_;
   bool eventLoopReads_ = false;
