@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -21,17 +20,9 @@
 #include "ctl/ctl_session.h"
 #include "ctl/report.h"
 #include "serial/qt_serial_port.h"
+#include "session/end_requests.h"
 
 namespace {
-
-int signalPipe[2] = {-1, -1};
-
-// The signal's number goes down the pipe: the exit status tells which one
-// ended the command (130 for SIGINT, 143 for SIGTERM).
-void OnSignal(int signo) {
-  const char c = static_cast<char>(signo);
-  [[maybe_unused]] const ssize_t n = write(signalPipe[1], &c, 1);
-}
 
 // A program started with standard input, output or error closed would hand
 // those numbers to the first files it opens (the signal pipe, the port), and
@@ -61,20 +52,11 @@ int Finish(orvane::ctl::Report& report, int status) {
   return status;
 }
 
+// The exit status tells which signal ended the command (130 for SIGINT, 143
+// for SIGTERM): the window's own requests to end, with SIGPIPE beside them.
 void InterruptOnSignals(orvane::ctl::CtlSession& session) {
-  if (pipe(signalPipe) != 0) return;
-  auto* notifier =
-      new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-  QObject::connect(notifier, &QSocketNotifier::activated, [&session] {
-    char c = SIGINT;
-    [[maybe_unused]] const ssize_t n = read(signalPipe[0], &c, 1);
-    session.Interrupt(static_cast<unsigned char>(c));
-  });
-  struct sigaction sa {};
-  sa.sa_handler = OnSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(s, &sa, nullptr);
+  orvane::WatchEndRequests({SIGINT, SIGTERM, SIGHUP, SIGPIPE},
+                           [&session](int signal) { session.Interrupt(signal); });
 }
 
 }  // namespace

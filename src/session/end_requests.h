@@ -12,10 +12,10 @@
 
 namespace orvane {
 
-// From now on each of the signals `which` calls onRequest from the event loop (once per
-// signal that came). False when the pipe cannot be had; the signals then end
-// the program as they always would. Called again, the new callback takes the
-// requests from then on.
-bool WatchEndRequests(std::initializer_list<int> which, std::function<void()> onRequest);
+// From now on each of the signals `which` calls onRequest with its number from
+// the event loop (once per signal that came). False when the pipe cannot be had; the signals then
+// end the program as they always would. Called again, the new callback takes the requests from then
+// on.
+bool WatchEndRequests(std::initializer_list<int> which, std::function<void(int signal)> onRequest);
 
 }  // namespace orvane

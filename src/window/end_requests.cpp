@@ -39,7 +39,7 @@ void CloseWhenFree(PanelWindow& window, int waitBelow) {
 }  // namespace
 
 void CloseOnEndRequests(PanelWindow& window) {
-  WatchEndRequests({SIGTERM, SIGINT, SIGHUP}, [&window] { CloseWhenFree(window, 0); });
+  WatchEndRequests({SIGTERM, SIGINT, SIGHUP}, [&window](int) { CloseWhenFree(window, 0); });
 }
 
 }  // namespace orvane
