@@ -105,8 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         WireCase{"SubwoofLpfTop", [](MainWindow& w) { w.SubwoofLpf.SetValue(40); }, 21, 160},
         WireCase{"SubwoofLpfBottom", [](MainWindow& w) { w.SubwoofLpf.SetValue(160); }, 21, 40},
         WireCase{"FeedbackTimeTop", [](MainWindow& w) { w.FeedbackTime.SetValue(80); }, 15, 120},
-        WireCase{"FeedbackTimeBottom", [](MainWindow& w) { w.FeedbackTime.SetValue(120); }, 15,
-                 80},
+        WireCase{"FeedbackTimeBottom", [](MainWindow& w) { w.FeedbackTime.SetValue(120); }, 15, 80},
         WireCase{"InputGainCentre", [](MainWindow& w) { w.MusicInputGain.SetValue(19); }, 29, 12},
         // The balance is sent as the slider stands: its top end is 0.
         WireCase{"BalanceTop", [](MainWindow& w) { w.MusicBalance.SetValue(0); }, 22, 0},

@@ -121,17 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The menu item is disabled online; the command guards itself too.
         IdleCommand{"ConnectWhileOnline", true, GoOnline, MenuConnectClick, std::nullopt},
-        IdleCommand{"ConnectWhileOnlineFromTheMenu", true, GoOnline,
-                    [](Panel& p) { p.w.MenuConnect.UserClick(); }, std::nullopt},
         IdleCommand{"ConnectWithThePortClosed", false, nullptr,
                     [](Panel& p) { p.w.MenuConnect.UserClick(); }, Message::SelectCom},
-        IdleCommand{"ResetWhileOffline", true, nullptr,
-                    [](Panel& p) { p.w.MenuReset.UserClick(); }, std::nullopt},
+        IdleCommand{"ResetWhileOffline", true, nullptr, [](Panel& p) { p.w.MenuReset.UserClick(); },
+                    std::nullopt},
         IdleCommand{"ResetWithThePortClosed", false, nullptr,
                     [](Panel& p) { p.w.MenuReset.UserClick(); }, std::nullopt},
-        IdleCommand{"ResetAfterConnectAcknowledgedWithoutPresetReport", true,
-                    ConnectAcknowledged, [](Panel& p) { p.w.MenuReset.UserClick(); },
-                    std::nullopt}),
+        IdleCommand{"ResetAfterConnectAcknowledgedWithoutPresetReport", true, ConnectAcknowledged,
+                    [](Panel& p) { p.w.MenuReset.UserClick(); }, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Offline, WritesOnlyTheSignOffFrameThenEntersTheOfflineState) {
