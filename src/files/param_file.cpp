@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -160,15 +161,16 @@ std::optional<std::string> ReadFileHead(const std::string& name) {
   int lineEnds = 0;
   char chunk[4096];
   while (lineEnds < kParamFileLines) {
-    const qint64 got = file.read(chunk, sizeof chunk);
+    // Nothing past the limit counts; one byte beyond it is asked for to
+    // tell a file that ends there from a longer one.
+    const std::int64_t room = kParamFileReadLimit - static_cast<std::int64_t>(text.size());
+    const qint64 got = file.read(chunk, std::min<std::int64_t>(sizeof chunk, room + 1));
     if (got < 0) return std::nullopt;
     if (got == 0) break;
-    for (qint64 i = 0; i < got; ++i) lineEnds += chunk[i] == '\r' ? 1 : 0;
-    text.append(chunk, static_cast<std::size_t>(got));
-    const bool tooLong = static_cast<std::int64_t>(text.size()) > kParamFileReadLimit;
-    if (lineEnds < kParamFileLines && tooLong) {
-      return std::nullopt;
-    }
+    const qint64 kept = std::min<std::int64_t>(got, room);
+    for (qint64 i = 0; i < kept; ++i) lineEnds += chunk[i] == '\r' ? 1 : 0;
+    text.append(chunk, static_cast<std::size_t>(kept));
+    if (lineEnds < kParamFileLines && got > kept) return std::nullopt;
   }
   return text;
 }

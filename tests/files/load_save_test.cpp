@@ -271,6 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fixture{"TwentyFourLines",
                 ParamFileText(kVaried).substr(0, ParamFileText(kVaried).rfind("25:")), 0},
         Fixture{"ThirdLineSaysFour", VariedWith(3, "04:015//Music Treble"), 0},
+        // 12.4 is not 12, though it rounds to it; its value (from "4//") would be taken.
+        Fixture{"LineNumberWithFraction", VariedWith(12, "12.4//Mic EQ 900Hz"), 0},
         Fixture{"VocalHoldsFour", VariedWith(1, "01:004//Music Vocal"), 0},
         Fixture{"EchoDelayHolds251", VariedWith(20, "20:251//Echo Delay"), 19},
         Fixture{"LinesAfter25Ignored", ParamFileText(kVaried) + "26:999//x\r\n27\r\n", 25},
@@ -408,6 +410,50 @@ INSTANTIATE_TEST_SUITE_P(
                                 "01:000//" + std::string(kParamFileReadLimit, 'x'));
                      return r.folder.File("big.dat");
                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The loader reads no more than the first MiB while it looks for the end of line 25, and takes
+// the file only when line 25 ends there: at its CR (a CR alone ends a line, so the LF may lie
+// beyond), or with the file itself. Line 25 is padded out with its comment, which is ignored.
+struct FarLineEnd {
+  const char* name;
+  std::int64_t lineEndAt;  // the offset of the 25th CR, or the file's size where it has none
+  bool crLf;
+  bool loads;
+};
+void PrintTo(const FarLineEnd& c, std::ostream* os) { *os << c.name; }
+
+class TwentyFifthLineEnd : public ::testing::TestWithParam<FarLineEnd> {};
+
+TEST_P(TwentyFifthLineEnd, IsLookedForInTheFirstMiBExactly) {
+  const FarLineEnd& c = GetParam();
+  std::string bytes = ParamFileText(kVaried);
+  bytes.resize(bytes.size() - 2);  // line 25 without its CR LF
+  bytes.resize(static_cast<std::size_t>(c.lineEndAt), 'x');
+  if (c.crLf) bytes += "\r\n";
+  FileRig r;
+  r.LoadBytes(bytes);
+  ExpectOffline(r.p);
+  if (c.loads) {
+    EXPECT_TRUE(r.prompts.Messages.empty());
+    EXPECT_EQ(FileValuesOf(r.p.w), kVaried);
+  } else {
+    ASSERT_EQ(r.prompts.Messages.size(), 1u);
+    EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::FileError, true));
+    EXPECT_EQ(FileValuesOf(r.p.w), DefaultFileValues());
+  }
+}
+
+constexpr std::int64_t kMiB = 1 << 20;
+
+INSTANTIATE_TEST_SUITE_P(
+    Offsets, TwentyFifthLineEnd,
+    ::testing::Values(FarLineEnd{"CrLfJustInside", kMiB - 2, true, true},
+                      FarLineEnd{"CrInsideLfOutside", kMiB - 1, true, true},
+                      FarLineEnd{"CrLfJustOutside", kMiB, true, false},
+                      FarLineEnd{"CrLfLaterInTheChunkAfter", kMiB + 1000, true, false},
+                      FarLineEnd{"NoLineEndFileEndsAtTheMiB", kMiB, false, true},
+                      FarLineEnd{"NoLineEndFileGoesOnPastTheMiB", kMiB + 1, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A name that stands for a pipe or a device is refused before it is opened:

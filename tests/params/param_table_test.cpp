@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 #include "model/selector.h"
@@ -64,43 +65,74 @@ TEST(ParamTable, SlidersRoundTripEveryValue) {
   }
 }
 
-TEST(ParamTable, SliderEnds) {
+// The wire value of a control state set from code: the ends of the sliders
+// whose mapping or range is not the common one, and the controls that are
+// not sliders.
+struct WireCase {
+  const char* name;
+  std::function<void(MainWindow&)> set;
+  int param;
+  int wire;
+};
+void PrintTo(const WireCase& c, std::ostream* os) { *os << c.name; }
+
+class ToWireTest : public ::testing::TestWithParam<WireCase> {};
+
+TEST_P(ToWireTest, GivesTheRowsWireValue) {
   MainWindow w;
-  w.MusicVolume.SetMax(40);
-  w.MusicVolume.SetValue(0);
-  EXPECT_EQ(ToWire(w, 32), 40);
-  w.MusicVolume.SetValue(40);
-  EXPECT_EQ(ToWire(w, 32), 0);
-  w.SubwoofLpf.SetValue(40);
-  EXPECT_EQ(ToWire(w, 21), 160);
-  w.SubwoofLpf.SetValue(160);
-  EXPECT_EQ(ToWire(w, 21), 40);
-  w.FeedbackTime.SetValue(80);
-  EXPECT_EQ(ToWire(w, 15), 120);
-  w.MusicBalance.SetValue(0);
-  EXPECT_EQ(ToWire(w, 22), 0);
-  w.MusicBalance.SetValue(20);
-  EXPECT_EQ(ToWire(w, 22), 20);
+  GetParam().set(w);
+  EXPECT_EQ(ToWire(w, GetParam().param), GetParam().wire);
 }
 
-TEST(ParamTable, ControlsOtherThanSliders) {
-  MainWindow w;
-  SelectButton(w.MusicSelect, 5);
-  EXPECT_EQ(ToWire(w, 27), 8);  // "Auto" is sent as 8, never 5
-  SelectButton(w.MusicSelect, 3);
-  EXPECT_EQ(ToWire(w, 27), 3);
-  SelectPitch(w, 5);
-  EXPECT_EQ(ToWire(w, 19), 5);
-  SelectPitch(w, 7);
-  EXPECT_EQ(ToWire(w, 19), 7);
-  w.SuperBass.SetValue(1);
-  EXPECT_EQ(ToWire(w, 23), 1);
-  w.SuperBass.SetValue(0);
-  EXPECT_EQ(ToWire(w, 23), 0);
-  w.SurroundMode2.SetValue(true);
-  EXPECT_EQ(ToWire(w, 25), 1);
-  EXPECT_FALSE(w.SurroundMode1.Value());
-}
+INSTANTIATE_TEST_SUITE_P(
+    States, ToWireTest,
+    ::testing::Values(
+        // The music volume's Max is its limit's value: 40 here, not 62.
+        WireCase{"MusicVolumeTopAtLimit40",
+                 [](MainWindow& w) {
+                   w.MusicVolume.SetMax(40);
+                   w.MusicVolume.SetValue(0);
+                 },
+                 32, 40},
+        WireCase{"MusicVolumeBottomAtLimit40",
+                 [](MainWindow& w) {
+                   w.MusicVolume.SetMax(40);
+                   w.MusicVolume.SetValue(40);
+                 },
+                 32, 0},
+        WireCase{"EchoDelayTop", [](MainWindow& w) { w.EchoDelay.SetValue(0); }, 2, 250},
+        WireCase{"EchoDelayBottom", [](MainWindow& w) { w.EchoDelay.SetValue(250); }, 2, 0},
+        WireCase{"SubwoofLpfTop", [](MainWindow& w) { w.SubwoofLpf.SetValue(40); }, 21, 160},
+        WireCase{"SubwoofLpfBottom", [](MainWindow& w) { w.SubwoofLpf.SetValue(160); }, 21, 40},
+        WireCase{"FeedbackTimeTop", [](MainWindow& w) { w.FeedbackTime.SetValue(80); }, 15, 120},
+        WireCase{"FeedbackTimeBottom", [](MainWindow& w) { w.FeedbackTime.SetValue(120); }, 15, 80},
+        WireCase{"InputGainCentre", [](MainWindow& w) { w.MusicInputGain.SetValue(19); }, 29, 12},
+        // The balance is sent as the slider stands: its top end is 0.
+        WireCase{"BalanceTop", [](MainWindow& w) { w.MusicBalance.SetValue(0); }, 22, 0},
+        WireCase{"BalanceCentre", [](MainWindow& w) { w.MusicBalance.SetValue(10); }, 22, 10},
+        WireCase{"BalanceBottom", [](MainWindow& w) { w.MusicBalance.SetValue(20); }, 22, 20},
+        // "Auto" is sent as 8, never as its index 5.
+        WireCase{"MusicSelectAuto", [](MainWindow& w) { SelectButton(w.MusicSelect, 5); }, 27, 8},
+        WireCase{"MusicSelectDvd", [](MainWindow& w) { SelectButton(w.MusicSelect, 3); }, 27, 3},
+        WireCase{"PitchCentre", [](MainWindow& w) { SelectPitch(w, 5); }, 19, 5},
+        WireCase{"PitchSharp2", [](MainWindow& w) { SelectPitch(w, 7); }, 19, 7},
+        WireCase{"EchoModeStereoPlus", [](MainWindow& w) { SelectButton(w.EchoMode, 3); }, 13, 3},
+        WireCase{"SuperBassChecked", [](MainWindow& w) { w.SuperBass.SetValue(1); }, 23, 1},
+        WireCase{"SuperBassCleared",
+                 [](MainWindow& w) {
+                   w.SuperBass.SetValue(1);
+                   w.SuperBass.SetValue(0);
+                 },
+                 23, 0},
+        WireCase{"SurroundMode2", [](MainWindow& w) { w.SurroundMode2.SetValue(true); }, 25, 1},
+        WireCase{"SurroundMode1",
+                 [](MainWindow& w) {
+                   w.SurroundMode2.SetValue(true);
+                   w.SurroundMode1.SetValue(true);
+                 },
+                 25, 0},
+        WireCase{"MaxMusicVolume", [](MainWindow& w) { w.MaxMusicVolume.SetValue(40); }, 30, 40}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orvane

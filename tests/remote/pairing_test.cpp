@@ -80,14 +80,27 @@ TEST_P(OriginTest, OnlyThePagesOwnAddress) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, OriginTest,
-    ::testing::Values(OriginRow{"Same", "http://127.0.0.1:8470", "127.0.0.1:8470", true},
-                      OriginRow{"CaseOfName", "http://LOCALHOST:8470", "localhost:8470", true},
-                      OriginRow{"OtherPort", "http://127.0.0.1:8471", "127.0.0.1:8470", false},
-                      OriginRow{"OtherSite", "http://evil.example", "127.0.0.1:8470", false},
-                      OriginRow{"Https", "https://127.0.0.1:8470", "127.0.0.1:8470", false},
-                      OriginRow{"None", "", "127.0.0.1:8470", false},
-                      OriginRow{"Opaque", "null", "127.0.0.1:8470", false},
-                      OriginRow{"NoHost", "http://", "", false}),
+    ::testing::Values(
+        OriginRow{"Same", "http://127.0.0.1:8470", "127.0.0.1:8470", true},
+        OriginRow{"CaseOfName", "http://LOCALHOST:8470", "localhost:8470", true},
+        OriginRow{"OtherPort", "http://127.0.0.1:8471", "127.0.0.1:8470", false},
+        OriginRow{"OtherSite", "http://evil.example", "127.0.0.1:8470", false},
+        OriginRow{"Ipv6Address", "http://[::1]:8470", "[::1]:8470", true},
+        // The whole origin is the host, not a text that starts or ends with it.
+        OriginRow{"HostThenMoreName", "http://localhost.evil.example", "localhost", false},
+        OriginRow{"HostAndPortThenMoreName", "http://127.0.0.1:8470.evil.example", "127.0.0.1:8470",
+                  false},
+        OriginRow{"HostThenLongerPort", "http://127.0.0.1:84701", "127.0.0.1:8470", false},
+        OriginRow{"HostThenPath", "http://127.0.0.1:8470/", "127.0.0.1:8470", false},
+        OriginRow{"HostAsUserOfOtherSite", "http://127.0.0.1:8470@evil.example", "127.0.0.1:8470",
+                  false},
+        OriginRow{"OtherNameThenHost", "http://evil.example.127.0.0.1:8470", "127.0.0.1:8470",
+                  false},
+        OriginRow{"HostWithoutItsPort", "http://127.0.0.1", "127.0.0.1:8470", false},
+        OriginRow{"Https", "https://127.0.0.1:8470", "127.0.0.1:8470", false},
+        OriginRow{"None", "", "127.0.0.1:8470", false},
+        OriginRow{"Opaque", "null", "127.0.0.1:8470", false},
+        OriginRow{"NoHost", "http://", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Pairing, SessionsAreOnlyThoseOpened) {

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "panel/messages.h"
+#include "support/control_snapshot.h"
 #include "support/panel_rig.h"
 
 namespace orvane::testing {
@@ -58,30 +62,74 @@ TEST(Connect, APresetReportWithoutConnectLocksThePortList) {
   EXPECT_TRUE(r.p.w.ComSelect.Enabled);
 }
 
-TEST(Connect, WithThePortClosedAsksForAValidPort) {
-  PanelRig r(std::map<int, OpenResult>{});
-  r.prompts.Messages.clear();
-  r.port.ClearRecords();
-  r.p.w.MenuConnect.UserClick();
-  ASSERT_EQ(r.prompts.Messages.size(), 1u);
-  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::SelectCom, true));
-  EXPECT_TRUE(r.port.Writes.empty());
-  EXPECT_TRUE(r.p.w.ComSelect.Enabled);
-  EXPECT_FALSE(r.p.link.CommandInFlight());
+// Commands given where they have nothing to do: nothing reaches the port,
+// no control changes, the link state stays as it was, and the only message
+// is the one the case names.
+struct IdleCommand {
+  const char* name;
+  bool portOpen;
+  std::function<void(PanelRig&)> before;  // brings the panel to the case's state
+  std::function<void(Panel&)> command;
+  std::optional<Message> message;
+};
+void PrintTo(const IdleCommand& c, std::ostream* os) { *os << c.name; }
+
+// What a command starts or stops in the link state.
+auto CommandFields(const LinkState& l) {
+  return std::make_tuple(l.TxFrame, l.TxParam, l.TxValue, l.TxRetries, l.AckWaitTicks,
+                         l.LinkWatchdogTicks, l.UploadStep, l.ReportWaitTicks);
 }
 
-TEST(Connect, WhileOnlineDoesNothing) {
-  PanelRig r;
-  r.GoOnline();
-  const LinkState before = r.p.link;
-  MenuConnectClick(r.p);  // the menu item is disabled online; the command guards itself too
-  EXPECT_TRUE(r.port.Log.empty());
-  EXPECT_TRUE(r.prompts.Messages.empty());
-  EXPECT_EQ(r.p.link.TxParam, before.TxParam);
-  EXPECT_EQ(r.p.link.AckWaitTicks, before.AckWaitTicks);
-  EXPECT_EQ(r.p.link.LinkWatchdogTicks, before.LinkWatchdogTicks);
-  EXPECT_TRUE(r.p.Online());
+class CommandWithNothingToDo : public ::testing::TestWithParam<IdleCommand> {};
+
+TEST_P(CommandWithNothingToDo, ChangesNothing) {
+  const IdleCommand& c = GetParam();
+  PanelRig r(c.portOpen ? std::map<int, OpenResult>{{1, OpenResult::Ok}}
+                        : std::map<int, OpenResult>{});
+  if (c.before) c.before(r);
+  const bool online = r.p.Online();
+  r.port.ClearRecords();
+  r.prompts.Messages.clear();
+  const PanelSnapshot controls = Snapshot(r.p.w);
+  const auto link = CommandFields(r.p.link);
+
+  c.command(r.p);
+
+  EXPECT_EQ(r.port.Log, std::vector<std::string>{});
+  EXPECT_EQ(Changed(controls, Snapshot(r.p.w)), std::set<std::string>{});
+  EXPECT_EQ(CommandFields(r.p.link), link);
+  EXPECT_EQ(r.p.Online(), online);
+  if (c.message) {
+    ASSERT_EQ(r.prompts.Messages.size(), 1u);
+    EXPECT_EQ(r.prompts.Messages[0].text, MessageText(*c.message, true));
+  } else {
+    EXPECT_TRUE(r.prompts.Messages.empty());
+  }
 }
+
+void GoOnline(PanelRig& r) { r.GoOnline(); }
+// Connect given and acknowledged, but the unit has not reported its preset:
+// not online yet.
+void ConnectAcknowledged(PanelRig& r) {
+  r.p.w.MenuConnect.UserClick();
+  r.Accept();
+  ASSERT_FALSE(r.p.Online());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandWithNothingToDo,
+    ::testing::Values(
+        // The menu item is disabled online; the command guards itself too.
+        IdleCommand{"ConnectWhileOnline", true, GoOnline, MenuConnectClick, std::nullopt},
+        IdleCommand{"ConnectWithThePortClosed", false, nullptr,
+                    [](Panel& p) { p.w.MenuConnect.UserClick(); }, Message::SelectCom},
+        IdleCommand{"ResetWhileOffline", true, nullptr, [](Panel& p) { p.w.MenuReset.UserClick(); },
+                    std::nullopt},
+        IdleCommand{"ResetWithThePortClosed", false, nullptr,
+                    [](Panel& p) { p.w.MenuReset.UserClick(); }, std::nullopt},
+        IdleCommand{"ResetAfterConnectAcknowledgedWithoutPresetReport", true, ConnectAcknowledged,
+                    [](Panel& p) { p.w.MenuReset.UserClick(); }, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Offline, WritesOnlyTheSignOffFrameThenEntersTheOfflineState) {
   PanelRig r;
@@ -120,15 +168,6 @@ TEST(Offline, OfflineAlreadyStillWritesTheSignOffFrame) {
   r.port.ClearRecords();
   MenuOfflineClick(r.p);
   EXPECT_EQ(r.port.Writes, (std::vector<Bytes>{kSignOffFrame}));
-}
-
-TEST(Reset, OfflineDoesNothing) {
-  PanelRig r;
-  r.port.ClearRecords();
-  r.p.w.MenuReset.UserClick();
-  EXPECT_TRUE(r.port.Log.empty());
-  EXPECT_TRUE(r.p.w.Window.Enabled);
-  EXPECT_FALSE(r.p.link.CommandInFlight());
 }
 
 TEST(Reset, OnlineWaitsForThePresetReportWithTheWindowDisabled) {
