@@ -157,10 +157,10 @@ class CtlUploadSignalTest : public CtlPtyTest, public ::testing::WithParamInterf
 TEST_P(CtlUploadSignalTest, SaysHowFarItGot) {
   const SignalRow& row = GetParam();
   const std::string path = WriteFile("set.dat", testing::UploadExampleText());
-  // A unit that answers each frame 20 ms late: the upload, at the line's pace,
+  // A unit that answers each frame 50 ms late: the upload, at the line's pace,
   // is still under way when the signal comes.
   sim::Faults slow;
-  slow.latencyMs = 20;
+  slow.latencyMs = 50;
   Unit().SetFaults(slow);
   bool sent = false;
   const CtlRun run = Ctl({"--port", "1", "upload", path}, [&](pid_t pid, const CtlRun&) {
