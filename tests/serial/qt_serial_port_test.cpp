@@ -204,9 +204,9 @@ TEST_F(QtSerialPortTest, NoDeviceBehindTheNumberIsNoSuchPort) {
   for (int comPort : {2, 16, 0, 17, -1}) {
     EXPECT_EQ(port.Open(comPort), OpenResult::NoSuchPort) << "COM " << comPort;
     EXPECT_FALSE(port.IsOpen());
-    EXPECT_EQ(port.DeviceOf(comPort), "") << "COM " << comPort;
+    EXPECT_EQ(port.Identify(comPort).device, "") << "COM " << comPort;
   }
-  EXPECT_EQ(port.DeviceOf(1), ptys_[0].path);
+  EXPECT_EQ(port.Identify(1).device, ptys_[0].path);
 }
 
 // Within a scan the COM numbers are those taken at its start (the links
@@ -219,12 +219,12 @@ TEST_F(QtSerialPortTest, AScanTakesTheComNumbersOnceAtItsStart) {
   // machine takes (see NoDeviceBehindTheNumberIsNoSuchPort).
   Pty& late = AddPty(16);
   EXPECT_EQ(port.Open(16), OpenResult::NoSuchPort);
-  EXPECT_EQ(port.DeviceOf(16), "");
+  EXPECT_EQ(port.Identify(16).device, "");
   EXPECT_EQ(port.Open(1), OpenResult::Ok);
-  EXPECT_EQ(port.DeviceOf(1), ptys_[0].path);
+  EXPECT_EQ(port.Identify(1).device, ptys_[0].path);
   port.EndScan();
   EXPECT_EQ(port.Open(16), OpenResult::Ok);
-  EXPECT_EQ(port.DeviceOf(16), late.path);
+  EXPECT_EQ(port.Identify(16).device, late.path);
 }
 
 // A scan tries every number at its start, each as Open would, and answers
@@ -311,13 +311,13 @@ TEST_F(QtSerialPortTest, AConsoleIsNeverOpenedNotEvenByTheScan) {
   port.BeginScan();
   for (int n : {1, 3}) {
     EXPECT_EQ(port.Open(n), OpenResult::NoSuchPort) << "COM " << n;
-    EXPECT_EQ(port.DeviceOf(n), "") << "COM " << n;
+    EXPECT_EQ(port.Identify(n).device, "") << "COM " << n;
   }
   EXPECT_EQ(port.Open(2), OpenResult::Ok);
   port.EndScan();
   for (int n : {1, 3}) {
     EXPECT_EQ(port.Open(n), OpenResult::NoSuchPort) << "COM " << n;
-    EXPECT_EQ(port.DeviceOf(n), "") << "COM " << n;
+    EXPECT_EQ(port.Identify(n).device, "") << "COM " << n;
   }
   EXPECT_EQ(port.Open(2), OpenResult::Ok);
   port.Close();
