@@ -167,16 +167,20 @@ bool IsTerminalDevice(const std::string& path, const std::string& driversFile) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
   // "usbserial            /dev/ttyUSB   188 0-511 serial": name, node, major,
-  // the minors (one, or first-last), type.
+  // the minors (one, or first-last), type. The system's own (/dev/tty,
+  // /dev/console, /dev/ptmx: "system", "system:console", ...) are no line.
   std::ifstream drivers(driversFile);
   if (!drivers) return true;
   const unsigned maj = major(st.st_rdev);
   const unsigned min = minor(st.st_rdev);
   for (std::string line; std::getline(drivers, line);) {
     std::istringstream words(line);
-    std::string name, node, minors;
+    std::string name, node, minors, type;
     unsigned driverMajor = 0;
-    if (!(words >> name >> node >> driverMajor >> minors) || driverMajor != maj) continue;
+    if (!(words >> name >> node >> driverMajor >> minors >> type) || driverMajor != maj ||
+        type.starts_with("system")) {
+      continue;
+    }
     unsigned first = 0, last = 0;
     char dash = 0;
     std::istringstream range(minors);

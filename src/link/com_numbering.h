@@ -73,10 +73,12 @@ bool IsConsole(const std::string& path, std::span<const dev_t> consoles);
 
 // Whether the node at path (links followed) is a terminal device, of one of
 // the tty drivers that drivers (as /proc/tty/drivers) lists by device numbers:
-// a serial port, an adapter, a pseudo-terminal. Known without opening it: a
-// port given by its path is opened only when it is one, for opening some
-// other devices acts already (a watchdog starts, a tape rewinds). Where the
-// list cannot be read, every character device counts as one.
+// a serial port, an adapter, a pseudo-terminal; not one of the system's own
+// (/dev/tty, /dev/console, /dev/ptmx), which are no line to anything. Known
+// without opening it: a port given by its path is opened only when it is
+// one, for opening some other devices acts already (a watchdog starts, a
+// tape rewinds). Where the list cannot be read, every character device
+// counts as one.
 bool IsTerminalDevice(const std::string& path,
                       const std::string& driversFile = "/proc/tty/drivers");
 

@@ -346,6 +346,7 @@ std::string Line(const std::string& name, unsigned maj, const std::string& minor
 std::string Machine(unsigned maj, unsigned) {
   return "/dev/tty             /dev/tty        5       0 system:/dev/tty\n"
          "/dev/console         /dev/console    5       1 system:console\n"
+         "/dev/ptmx            /dev/ptmx       5       2 system\n"
          "serial_8250          /dev/ttyS       4 64-111 serial\n"
          "pty_slave            /dev/pts      " +
          std::to_string(maj) + " 0-1048575 pty:slave\n";
@@ -376,6 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "pty", false},
         TerminalRow{"NullIsNoTerminal", Machine, "/dev/null", false},
+        TerminalRow{"TheSystemsOwnAreNoLine", Machine, "/dev/ptmx", false},
         TerminalRow{"PlainFile", Machine, "file", false},
         TerminalRow{"Folder", Machine, "folder", false},
         TerminalRow{"Missing", Machine, "missing", false},
@@ -383,10 +385,11 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalRow{"WithoutTheListNoPlainFile", nullptr, "file", false}),
     ::testing::PrintToStringParamName());
 
-TEST_F(ConsoleTest, ThisMachinesDriversClaimAPtyAndNotNull) {
+TEST_F(ConsoleTest, ThisMachinesDriversClaimAPtyOnly) {
   if (!std::ifstream("/proc/tty/drivers")) GTEST_SKIP() << "no list of tty drivers here";
   EXPECT_TRUE(IsTerminalDevice(pts_));
   EXPECT_FALSE(IsTerminalDevice("/dev/null"));
+  EXPECT_FALSE(IsTerminalDevice("/dev/ptmx"));
 }
 
 TEST(ReadComLinksTest, MissingOrUnusableFolderGivesNoLinks) {
