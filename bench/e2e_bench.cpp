@@ -102,7 +102,7 @@ class TimedPort : public SerialPort {
   void ClearOutput() override { inner_.ClearOutput(); }
   bool TakeFailure() override { return inner_.TakeFailure(); }
   void Drain(int ms) override { inner_.Drain(ms); }
-  std::string DeviceOf(int n) override { return inner_.DeviceOf(n); }
+  PortIdentity Identify(int n) override { return inner_.Identify(n); }
 
   long CountReads = 0;
   long FramesWritten = 0;

@@ -183,8 +183,10 @@ defaults; watch prints what the unit reports as it changes; loading a file
 (upload) is how the unit is brought in line with a set of values.
 
 Options:
-  --port PORT   a COM number as the panel lists it (3 or COM3) or a device
-                (/dev/ttyUSB0); default: the port the panel would open first
+  --port PORT   a COM number as the panel lists it (3 or COM3), or a serial
+                device by its path (/dev/ttyUSB0), also one the panel gives
+                no number; never a console. Default: the port the panel
+                would open first
   --listen ADDRESS:PORT  serve: where the remote listens; default 127.0.0.1:8470,
                 this computer only. Give the LAN address to reach it from a phone
   --json        one JSON object per line on standard output, the last one

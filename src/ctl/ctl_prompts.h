@@ -46,7 +46,7 @@ class ClosedPort : public SerialPort {
   void ClearOutput() override {}
   bool TakeFailure() override { return false; }
   void Drain(int) override {}
-  std::string DeviceOf(int) override { return {}; }
+  PortIdentity Identify(int) override { return {}; }
 };
 
 }  // namespace orvane::ctl

@@ -9,11 +9,11 @@
 #include <optional>
 
 #include "ctl/file_settings.h"
+#include "link/com_numbering.h"
 #include "link/frame.h"
 #include "model/leading_number.h"
 #include "remote/qr_code.h"
 #include "remote/remote_server.h"
-#include "serial/com_port_map.h"
 #include "session/session.h"
 
 namespace orvane::ctl {
@@ -31,9 +31,11 @@ constexpr qint64 kConnectReportMs = std::int64_t{kReportWaitTicks} * kTickMs;
 // 5 ms apart as one burst; a millisecond more is room for an adapter's delay.
 constexpr qint64 kReplyGapMs = 6;
 
-std::string Canonical(const std::string& path) {
-  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
-  return resolved ? std::string(resolved.get()) : std::string();
+// "COM 1 (/dev/pts/3)"; a port given by a link, "/dev/serial/by-id/x (/dev/ttyUSB0)";
+// by its device, "/dev/ttyUSB0".
+std::string Shown(const PortIdentity& port) {
+  if (port.device.empty() || port.device == port.name) return port.name;
+  return port.name + " (" + port.device + ")";
 }
 
 std::string Preset(int n) { return "M" + std::to_string(n); }
@@ -57,50 +59,48 @@ CtlSession::CtlSession(SerialPort& device, Report& report, bool verbose)
 // --- the port ---------------------------------------------------------------
 
 int CtlSession::OpenPort(const PortSpec& spec) {
+  OpenResult r = OpenResult::Ok;
   if (spec.number == 0 && spec.device.empty()) {
     // As the panel starts: the port scan, and the first usable port opened.
     LoadWindow(panel_);
     if (!prompts_.Messages.empty()) return Failed();
-    const int n = static_cast<int>(LeadingWholeNumber(panel_.w.ComSelect.Text().substr(3)));
-    portName_ = panel_.w.ComSelect.Text() + " (" + port_.DeviceOf(n) + ")";
-  } else {
+    portName_ =
+        Shown(port_.Identify(static_cast<int>(PortNumberOfName(panel_.w.ComSelect.Text()))));
+  } else if (spec.device.empty()) {
     LoadWindowWithoutPorts(panel_);
-    int n = spec.number;
-    if (!spec.device.empty()) {
-      const std::string wanted = Canonical(spec.device);
-      if (wanted.empty()) return report_.Fail(kExitPort, command_, "no such port: " + spec.device);
-      if (IsConsole(wanted, ConsoleDevices())) {
-        return report_.Fail(kExitPort, command_,
-                            spec.device + " is a console of the system, never one of the " +
-                                "panel's ports: its frames would land on the console");
-      }
-      const ComPortMap map = ReadComPortMap();
-      for (int c = 1; c <= kMaxComPort && n == 0; ++c) {
-        if (!map[c].empty() && Canonical(map[c]) == wanted) n = c;
-      }
-      if (n == 0) {
-        return report_.Fail(kExitPort, command_,
-                            spec.device + " is none of the panel's ports COM 1 to COM 16 " +
-                                "(orvane-ctl ports lists them; a link COMn in the links folder " +
-                                "gives a device a number)");
-      }
+    portName_ = Shown(port_.Identify(spec.number));
+    r = port_.Open(spec.number);
+  } else {
+    // A device by its path, numbered or not: opened as it is, with no look at
+    // the other ports. Only a terminal is opened, and never a console.
+    LoadWindowWithoutPorts(panel_);
+    const PortIdentity port{CanonicalPath(spec.device), spec.device};
+    if (port.device.empty()) {
+      return report_.Fail(kExitPort, command_, "no such port: " + spec.device);
     }
-    portName_ = "COM " + std::to_string(n);
-    const std::string device = port_.DeviceOf(n);
-    if (!device.empty()) portName_ += " (" + device + ")";
-    const OpenResult r = port_.Open(n);
-    if (r != OpenResult::Ok) return OpenFailed(r, n);
+    if (IsConsole(port.device, ConsoleDevices())) {
+      return report_.Fail(kExitPort, command_,
+                          spec.device + " is a console of the system, never one of the " +
+                              "panel's ports: its frames would land on the console");
+    }
+    if (!IsTerminalDevice(port.device)) {
+      return report_.Fail(kExitPort, command_,
+                          spec.device + " is not a serial port: the panel opens terminal " +
+                              "devices only (/dev/ttyUSB0, /dev/ttyACM0, /dev/ttyS1, /dev/pts/3)");
+    }
+    portName_ = Shown(port);
+    r = port_.OpenDevice(port);
   }
+  if (r != OpenResult::Ok) return OpenFailed(r);
   if (verbose_) report_.Note(portName_ + " is open");
   return kExitDone;
 }
 
-int CtlSession::OpenFailed(OpenResult r, int number) {
+int CtlSession::OpenFailed(OpenResult r) {
   if (port_.IsOpen()) port_.Close();
   switch (r) {
     case OpenResult::NoSuchPort:
-      return report_.Fail(kExitPort, command_,
-                          "no such port: nothing stands behind COM " + std::to_string(number));
+      return report_.Fail(kExitPort, command_, "no such port: nothing stands behind " + portName_);
     case OpenResult::PortInUse:
       return report_.Fail(kExitPort, command_, portName_ + " is held by another program");
     case OpenResult::PermissionDenied:

@@ -91,7 +91,7 @@ class CtlSession {
   // fast. A reply longer ago costs no wait.
   int AfterReply();
   int Failed();
-  int OpenFailed(OpenResult r, int number);
+  int OpenFailed(OpenResult r);
   void OnTraffic(bool sent, std::span<const std::uint8_t> bytes);
   void OnUnitFrame();
 

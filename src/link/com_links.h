@@ -8,10 +8,9 @@
 #include <optional>
 #include <string>
 
-namespace orvane {
+#include "link/port_enumerator.h"
 
-// Highest COM number the panel ever lists.
-inline constexpr int kMaxComPort = 16;
+namespace orvane {
 
 // The links folder; "" when it cannot be used (an untrusted /tmp folder).
 // With create, the folder is made (mode 0700) when missing.

@@ -62,6 +62,14 @@ int ComNumberOfName(const std::string& name) {
 
 }  // namespace
 
+std::string ComPortName(int number) { return "COM " + std::to_string(number); }
+
+PortTable NameComPorts(const ComPortMap& map) {
+  PortTable ports;
+  for (int n = 1; n <= kMaxComPort; ++n) ports[n] = {map[n], ComPortName(n)};
+  return ports;
+}
+
 std::string CanonicalPath(const std::string& path) {
   std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
   return resolved ? std::string(resolved.get()) : std::string();
@@ -153,6 +161,35 @@ bool IsConsole(const std::string& path, std::span<const dev_t> consoles) {
   if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
   return IsConsoleAlias(st.st_rdev) ||
          std::find(consoles.begin(), consoles.end(), st.st_rdev) != consoles.end();
+}
+
+bool IsTerminalDevice(const std::string& path, const std::string& driversFile) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  // "usbserial            /dev/ttyUSB   188 0-511 serial": name, node, major,
+  // the minors (one, or first-last), type. The system's own (/dev/tty,
+  // /dev/console, /dev/ptmx: "system", "system:console", ...) are no line.
+  std::ifstream drivers(driversFile);
+  if (!drivers) return true;
+  const unsigned maj = major(st.st_rdev);
+  const unsigned min = minor(st.st_rdev);
+  for (std::string line; std::getline(drivers, line);) {
+    std::istringstream words(line);
+    std::string name, node, minors, type;
+    unsigned driverMajor = 0;
+    if (!(words >> name >> node >> driverMajor >> minors >> type) || driverMajor != maj ||
+        type.starts_with("system")) {
+      continue;
+    }
+    unsigned first = 0, last = 0;
+    char dash = 0;
+    std::istringstream range(minors);
+    if (!(range >> first)) continue;
+    last = first;
+    if (range >> dash && (dash != '-' || !(range >> last))) continue;
+    if (min >= first && min <= last) return true;
+  }
+  return false;
 }
 
 std::vector<ComLinkEntry> ReadComLinks(const std::string& folder, std::span<const dev_t> consoles) {

@@ -8,8 +8,9 @@
 // ttyUSB10), so a number does not jump when a tenth adapter appears. A device
 // a link already names gets no second number. Numbers above 16 are never
 // given. Every console is left out, whether a link names it or Qt lists it
-// (see IsConsole). These are the pure rules; serial/com_port_map.h applies
-// them to the machine's devices as Qt enumerates them.
+// (see IsConsole). These are the pure rules of the panel's port enumerator;
+// serial/com_port_map.h applies them to the machine's devices as Qt
+// enumerates them (see link/port_enumerator.h for what an enumerator is).
 #pragma once
 
 #include <sys/types.h>
@@ -38,6 +39,11 @@ struct SerialDeviceEntry {
 // Index n holds the device of COM n; index 0 is unused; "" means no port.
 using ComPortMap = std::array<std::string, kMaxComPort + 1>;
 
+// The port list's entry of COM n: "COM", a blank and the number ("COM 7").
+std::string ComPortName(int number);
+// The map as the enumerator gives it: each number named, with its device.
+PortTable NameComPorts(const ComPortMap& map);
+
 // The rule above, on given entries; touches nothing outside.
 ComPortMap MapComPorts(std::span<const ComLinkEntry> links,
                        std::span<const SerialDeviceEntry> devices);
@@ -64,6 +70,17 @@ bool IsConsoleAlias(dev_t device);
 // number, so any name or link for it is caught; only stat() is asked, the
 // device is never opened.
 bool IsConsole(const std::string& path, std::span<const dev_t> consoles);
+
+// Whether the node at path (links followed) is a terminal device, of one of
+// the tty drivers that drivers (as /proc/tty/drivers) lists by device numbers:
+// a serial port, an adapter, a pseudo-terminal; not one of the system's own
+// (/dev/tty, /dev/console, /dev/ptmx), which are no line to anything. Known
+// without opening it: a port given by its path is opened only when it is
+// one, for opening some other devices acts already (a watchdog starts, a
+// tape rewinds). Where the list cannot be read, every character device
+// counts as one.
+bool IsTerminalDevice(const std::string& path,
+                      const std::string& driversFile = "/proc/tty/drivers");
 
 // The COMn symlinks (n 1 to 16) of a folder; other entries are ignored. A
 // link to a console (IsConsole) reads as a link whose device is gone.

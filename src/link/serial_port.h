@@ -1,7 +1,9 @@
 // The serial port as the panel sees it: a polled port, opened by COM number,
 // with a receive count, a read of everything waiting, a write, and the two
 // buffer clears. The core owns this interface; serial/ implements it on
-// QSerialPort and the tests implement it with a recording fake.
+// QSerialPort and the tests implement it with a recording fake. Which port a
+// number stands for, and what it is called, is the port's enumerator's to say
+// (link/port_enumerator.h).
 //
 // A closed port answers a receive count of 0, reads nothing and writes
 // nothing, so the tick and the senders never need to ask first.
@@ -12,6 +14,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "link/port_enumerator.h"
 
 namespace orvane {
 
@@ -31,6 +35,14 @@ class SerialPort {
 
   // PortOpen := true on COM port n (1 to 16), 28800 baud 8N1, no flow control.
   virtual OpenResult Open(int comPort) = 0;
+  // The same on a port given by itself rather than by its number (a device
+  // path the user named). Consoles are refused as by Open; the caller makes
+  // sure that the device is a terminal (IsTerminalDevice). A port that only
+  // opens numbers answers NoSuchPort.
+  virtual OpenResult OpenDevice(const PortIdentity& port) {
+    (void)port;
+    return OpenResult::NoSuchPort;
+  }
   // PortOpen read.
   virtual bool IsOpen() const = 0;
   // PortOpen := false. Harmless on a closed port.
@@ -53,13 +65,13 @@ class SerialPort {
   virtual bool TakeFailure() = 0;
   // Waits, at most timeoutMs, for queued bytes to leave the port.
   virtual void Drain(int timeoutMs) = 0;
-  // The device a COM number stands for, for the port list's tooltips;
-  // empty when none.
-  virtual std::string DeviceOf(int comPort) = 0;
+  // The port a number stands for now: the port list's entry and tooltip (an
+  // empty device when none stands behind it).
+  virtual PortIdentity Identify(int comPort) = 0;
 
   // A port scan opens COM 1 to 16 in a row and asks for their devices: the
   // port may take the machine's COM numbers once, at BeginScan, and use them
-  // for every Open and DeviceOf up to EndScan, rather than look afresh at
+  // for every Open and Identify up to EndScan, rather than look afresh at
   // each call; it may also try every number at BeginScan, and then Open
   // answers what the open gave without leaving the port open. Every
   // BeginScan is followed by an EndScan.

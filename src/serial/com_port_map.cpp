@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QSerialPortInfo>
 
+#include "link/com_links.h"
+
 namespace orvane {
 namespace {
 
@@ -13,7 +15,9 @@ namespace {
 // in meanwhile shows at the next look after it. The links are read every time.
 constexpr qint64 kEnumerationReuseMs = 500;
 
-const std::vector<SerialDeviceEntry>& SerialDevices() {
+}  // namespace
+
+std::vector<SerialDeviceEntry> EnumeratedSerialDevices() {
   static std::vector<SerialDeviceEntry> devices;
   static QElapsedTimer age;
   if (!age.isValid() || age.elapsed() > kEnumerationReuseMs) {
@@ -27,28 +31,40 @@ const std::vector<SerialDeviceEntry>& SerialDevices() {
   return devices;
 }
 
-}  // namespace
-
 ComPortMap ReadComPortMap() { return ReadComPortMap(ConsoleDevices()); }
 
-std::string ReadComPortDevice(int number, std::span<const dev_t> consoles) {
+std::string ReadComPortDevice(int number, std::span<const dev_t> consoles,
+                              const SerialDeviceSource& devices) {
   if (number < 1 || number > kMaxComPort) return {};
   const std::vector<ComLinkEntry> links = ReadComLinks(ComLinksFolder(), consoles);
   for (const ComLinkEntry& link : links) {
     if (link.number == number) return MapComPorts(links, {})[number];
   }
-  return ReadComPortMap(consoles)[number];
+  return ReadComPortMap(consoles, devices)[number];
 }
 
-ComPortMap ReadComPortMap(std::span<const dev_t> consoles) {
+ComPortMap ReadComPortMap(std::span<const dev_t> consoles, const SerialDeviceSource& devices) {
   const std::vector<ComLinkEntry> links = ReadComLinks(ComLinksFolder(), consoles);
   // Links that fix every number leave no number to a device: the slow
   // enumeration is left out.
   if (EveryNumberLinked(links)) return MapComPorts(links, {});
-  std::vector<SerialDeviceEntry> devices = SerialDevices();
-  std::erase_if(devices,
+  std::vector<SerialDeviceEntry> listed = devices();
+  std::erase_if(listed,
                 [&](const SerialDeviceEntry& d) { return IsConsole(d.location, consoles); });
-  return MapComPorts(links, devices);
+  return MapComPorts(links, listed);
+}
+
+ComPortEnumerator::ComPortEnumerator(ConsoleSource consoles, SerialDeviceSource devices)
+    : consoles_(std::move(consoles)), devices_(std::move(devices)) {
+  if (!consoles_) consoles_ = [] { return ConsoleDevices(); };
+  if (!devices_) devices_ = EnumeratedSerialDevices;
+}
+
+PortTable ComPortEnumerator::Ports() { return NameComPorts(ReadComPortMap(consoles_(), devices_)); }
+
+PortIdentity ComPortEnumerator::PortOf(int number) {
+  if (number < 1 || number > kMaxComPort) return {};
+  return {ReadComPortDevice(number, consoles_(), devices_), ComPortName(number)};
 }
 
 }  // namespace orvane

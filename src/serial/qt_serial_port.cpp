@@ -13,8 +13,6 @@
 #include <cerrno>
 #include <climits>
 
-#include "serial/com_port_map.h"
-
 namespace orvane {
 namespace {
 
@@ -30,8 +28,10 @@ void Configure(QSerialPort& port);
 
 }  // namespace
 
-QtSerialPort::QtSerialPort(ConsoleSource consoles) : consoles_(std::move(consoles)) {
+QtSerialPort::QtSerialPort(ConsoleSource consoles, std::unique_ptr<PortEnumerator> ports)
+    : consoles_(std::move(consoles)), ports_(std::move(ports)) {
   if (!consoles_) consoles_ = [] { return ConsoleDevices(); };
+  if (!ports_) ports_ = std::make_unique<ComPortEnumerator>(consoles_);
   port_.setReadBufferSize(kReceiveBufferBytes);
   QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
                    [this](QSerialPort::SerialPortError error) { OnError(error); });
@@ -66,10 +66,9 @@ void Configure(QSerialPort& port) {
 
 // Opens a configured port on a device. 28800 has no termios constant: Qt sets
 // it as a custom rate, and an open whose settings the driver refuses fails.
-// The map names no console; the node is asked again here, right before the
-// open, so that no path to one is ever opened.
-OpenResult OpenDevice(QSerialPort& port, const std::string& device,
-                      std::span<const dev_t> consoles) {
+// The enumerator names no console; the node is asked again here, right before
+// the open, so that no path to one is ever opened.
+OpenResult OpenNode(QSerialPort& port, const std::string& device, std::span<const dev_t> consoles) {
   if (device.empty() || IsConsole(device, consoles)) return OpenResult::NoSuchPort;
   // Asked of the node itself, so that "not in the dialout group" is told apart
   // from a device that another program holds, which Qt reports the same way.
@@ -99,9 +98,18 @@ OpenResult QtSerialPort::Open(int comPort) {
   failed_ = false;
   if (comPort < 1 || comPort > kMaxComPort) return OpenResult::NoSuchPort;
   // A scan has tried every number already; the port stays closed meanwhile.
-  if (scanMap_) return scanResults_[comPort];
-  const std::vector<dev_t> consoles = consoles_();
-  const OpenResult r = OpenDevice(port_, ReadComPortDevice(comPort, consoles), consoles);
+  if (scanPorts_) return scanResults_[comPort];
+  return OpenOn(ports_->PortOf(comPort).device);
+}
+
+OpenResult QtSerialPort::OpenDevice(const PortIdentity& port) {
+  Close();
+  failed_ = false;
+  return OpenOn(port.device);
+}
+
+OpenResult QtSerialPort::OpenOn(const std::string& device) {
+  const OpenResult r = OpenNode(port_, device, consoles_());
   if (r != OpenResult::Ok) return r;
   if (port_.baudRate() != kBaudRate || dead_) {
     Close();
@@ -256,9 +264,9 @@ void QtSerialPort::Drain(int timeoutMs) {
   Usable();
 }
 
-std::string QtSerialPort::DeviceOf(int comPort) {
+PortIdentity QtSerialPort::Identify(int comPort) {
   if (comPort < 1 || comPort > kMaxComPort) return {};
-  return scanMap_ ? (*scanMap_)[comPort] : ReadComPortDevice(comPort, consoles_());
+  return scanPorts_ ? (*scanPorts_)[comPort] : ports_->PortOf(comPort);
 }
 
 // Each open of a scan waits on the system (Qt's lock file is written through
@@ -273,16 +281,16 @@ void QtSerialPort::PrepareScan() {
   probes_ = std::make_unique<QThreadPool>();
   probes_->setMaxThreadCount(kMaxComPort);
   probes_->setExpiryTimeout(0);
+  preparedPorts_ = ports_->Ports();
   const std::vector<dev_t> consoles = consoles_();
-  preparedMap_ = ReadComPortMap(consoles);
   preparedResults_.fill(OpenResult::NoSuchPort);
   for (int n = 1; n <= kMaxComPort; ++n) {
-    const std::string device = (*preparedMap_)[n];
+    const std::string device = (*preparedPorts_)[n].device;
     if (device.empty()) continue;
     probes_->start([this, n, device, consoles] {
       QSerialPort port;
       Configure(port);
-      preparedResults_[n] = OpenDevice(port, device, consoles);
+      preparedResults_[n] = OpenNode(port, device, consoles);
       if (port.isOpen()) port.close();
     });
   }
@@ -296,11 +304,11 @@ void QtSerialPort::BeginScan() {
   if (!probes_) PrepareScan();
   FinishTries();
   probes_.reset();
-  scanMap_ = std::move(preparedMap_);
-  preparedMap_.reset();
+  scanPorts_ = std::move(preparedPorts_);
+  preparedPorts_.reset();
   scanResults_ = preparedResults_;
 }
 
-void QtSerialPort::EndScan() { scanMap_.reset(); }
+void QtSerialPort::EndScan() { scanPorts_.reset(); }
 
 }  // namespace orvane

@@ -1,5 +1,6 @@
-// The panel's serial port on a real device, through QSerialPort. A COM number
-// is mapped to its device afresh on every open (see com_port_map.h).
+// The panel's serial port on a real device, through QSerialPort. A number is
+// mapped to its device by the port's enumerator afresh on every open: the COM
+// numbering of this machine (see com_port_map.h) unless another is given.
 //
 // The panel polls the port from its tick. In the program the tick runs inside
 // the event loop, where Qt's read notifier has already read what arrived: the
@@ -19,7 +20,8 @@
 //
 // A console (IsConsole: what the kernel names, /dev/console, /dev/tty, the
 // virtual consoles) has no COM number and is never opened, not even by a
-// scan's tries: the map leaves it out, and each open checks the node again.
+// scan's tries: the map leaves it out, and each open checks the node again,
+// also of a port given by its device.
 //
 // A port that dies in use (a USB adapter pulled, the far end of a
 // pseudo-terminal closed) is closed quietly and reported once by
@@ -39,23 +41,26 @@
 #include <vector>
 
 #include "link/com_numbering.h"
+#include "link/port_enumerator.h"
 #include "link/serial_port.h"
+#include "serial/com_port_map.h"
 
 namespace orvane {
 
 class QtSerialPort : public SerialPort {
  public:
-  // The device numbers of the consoles, asked afresh at every look at the map.
-  using ConsoleSource = std::function<std::vector<dev_t>()>;
-  // consoles: by default those the kernel names (ConsoleDevices()); the tests
-  // declare stand-ins of their own. The aliases of IsConsoleAlias are
-  // consoles whatever it gives.
-  explicit QtSerialPort(ConsoleSource consoles = {});
+  // consoles, asked afresh at every open and every look at the ports: by
+  // default those the kernel names (ConsoleDevices()); the tests declare
+  // stand-ins of their own. The aliases of IsConsoleAlias are consoles
+  // whatever it gives. ports: what each number stands for, by default the
+  // COM numbering of this machine with the same consoles.
+  explicit QtSerialPort(ConsoleSource consoles = {}, std::unique_ptr<PortEnumerator> ports = {});
   ~QtSerialPort() override;
   QtSerialPort(const QtSerialPort&) = delete;
   QtSerialPort& operator=(const QtSerialPort&) = delete;
 
   OpenResult Open(int comPort) override;
+  OpenResult OpenDevice(const PortIdentity& port) override;
   bool IsOpen() const override;
   void Close() override;
   int InBufferCount() override;
@@ -66,7 +71,7 @@ class QtSerialPort : public SerialPort {
   void ClearOutput() override;
   bool TakeFailure() override;
   void Drain(int timeoutMs) override;
-  std::string DeviceOf(int comPort) override;
+  PortIdentity Identify(int comPort) override;
   void BeginScan() override;
   void EndScan() override;
   // Told from Qt's read notifier, in the event loop, when bytes arrive (never
@@ -95,15 +100,18 @@ class QtSerialPort : public SerialPort {
   void ReadWithoutEventLoop();
   // Closes a port that an error has marked dead; true when the port is open.
   bool Usable();
+  // Opens a device on the closed port: Open and OpenDevice once they closed it.
+  OpenResult OpenOn(const std::string& device);
 
   ConsoleSource consoles_;
+  std::unique_ptr<PortEnumerator> ports_;
   QSerialPort port_;
   bool eventLoopReads_ = false;
-  std::optional<ComPortMap> scanMap_;
+  std::optional<PortTable> scanPorts_;
   std::array<OpenResult, kMaxComPort + 1> scanResults_{};  // what each open of the scan gave
   // A scan prepared ahead: its tries, running or done, and what they find.
   std::unique_ptr<QThreadPool> probes_;
-  std::optional<ComPortMap> preparedMap_;
+  std::optional<PortTable> preparedPorts_;
   std::array<OpenResult, kMaxComPort + 1> preparedResults_{};
   // The count of the bytes in Qt's buffer, kept as Qt fills it, so that the
   // tick's receive count touches nothing of Qt's; and whether we opened the

@@ -47,6 +47,7 @@ class LinkLogPort : public SerialPort {
   std::function<void(bool sent, std::span<const std::uint8_t> bytes)> OnTraffic;
 
   OpenResult Open(int comPort) override { return inner_.Open(comPort); }
+  OpenResult OpenDevice(const PortIdentity& port) override { return inner_.OpenDevice(port); }
   bool IsOpen() const override { return inner_.IsOpen(); }
   void Close() override { inner_.Close(); }
   int InBufferCount() override { return inner_.InBufferCount(); }
@@ -59,7 +60,7 @@ class LinkLogPort : public SerialPort {
   void ClearOutput() override { inner_.ClearOutput(); }
   bool TakeFailure() override { return inner_.TakeFailure(); }
   void Drain(int timeoutMs) override { inner_.Drain(timeoutMs); }
-  std::string DeviceOf(int comPort) override { return inner_.DeviceOf(comPort); }
+  PortIdentity Identify(int comPort) override { return inner_.Identify(comPort); }
   // A scan reaches the real port too: the program's port tries every number
   // at once at BeginScan (started while the application starts), where
   // without it the load opened the sixteen ports one after the other.

@@ -1,5 +1,6 @@
-// The port list. Ports COM 1 to COM 16 that can be opened are listed as
-// "COM n"; each entry's tooltip names the device behind it. A port that
+// The port list. The numbers 1 to 16 whose ports can be opened are listed
+// under the names the port's enumerator gives them ("COM n" for the COM
+// numbering), each entry's tooltip naming the device behind it. A port that
 // does not exist or that another program holds is left out; a port that
 // fails to open for any other reason is listed all the same, so that
 // selecting it tells the user why (a permission failure names the dialout
@@ -10,8 +11,7 @@
 // port stays closed, so that Connect asks for a valid port.
 #include <string>
 
-#include "link/com_links.h"
-#include "model/leading_number.h"
+#include "link/port_enumerator.h"
 #include "panel/messages.h"
 #include "session/session.h"
 
@@ -19,8 +19,8 @@ namespace orvane {
 
 namespace {
 
-// The COM numbers are taken once for the whole scan: the links folder is
-// read once, not at each of the 16 opens and the tooltips.
+// The ports are enumerated once for the whole scan, not at each of the 16
+// opens and the tooltips.
 class ScanScope {
  public:
   explicit ScanScope(SerialPort& port) : port_(port) { port_.BeginScan(); }
@@ -42,16 +42,17 @@ void ScanComPort(Panel& p) {
     if (p.port.IsOpen()) p.port.Close();
     const OpenResult r = p.port.Open(n);
     const bool usable = r != OpenResult::NoSuchPort && r != OpenResult::PortInUse;
-    if (usable) list.AddItem("COM " + std::to_string(n), p.port.DeviceOf(n));
+    if (usable) {
+      const PortIdentity port = p.port.Identify(n);
+      list.AddItem(port.name, port.device);
+    }
   }
   if (p.port.IsOpen()) p.port.Close();
 }
 
 void ComSelectClick(Panel& p) {
   if (p.port.IsOpen()) p.port.Close();
-  std::string text = p.w.ComSelect.Text();
-  text.replace(0, text.size() < 4 ? text.size() : 4, "0000");
-  const long n = LeadingWholeNumber(text);
+  const long n = PortNumberOfName(p.w.ComSelect.Text());
   if (n < 1 || n > kMaxComPort) return;
   const OpenResult r = p.port.Open(static_cast<int>(n));
   if (r == OpenResult::Ok) return;

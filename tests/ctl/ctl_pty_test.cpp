@@ -27,6 +27,11 @@ struct FailureRow {
   enum Reach { None, Some, Either } reaches;  // whether frames get to the unit
 };
 
+struct DeviceRow {
+  const char* name;
+  bool throughALink;  // a link of the user's to the device, as /dev/serial/by-id/ holds them
+};
+
 struct SignalRow {
   const char* name;
   int signal;
@@ -229,6 +234,36 @@ TEST_F(CtlPtyTest, ClosedStandardDescriptorsChangeNothing) {
   EXPECT_FALSE(unit_->Connected()) << "signed off";
 }
 
+class CtlDeviceTest : public CtlPtyTest, public ::testing::WithParamInterface<DeviceRow> {};
+
+// A device given by its path needs no COM number: the unit's pty, its link
+// removed, is none of COM 1 to COM 16 (no enumeration of the system lists a
+// pty), and orvane-ctl reaches it all the same, named as it was given.
+TEST_P(CtlDeviceTest, ADeviceWithoutAComNumberIsReachedByItsPath) {
+  ASSERT_EQ(unlink(line_->LinkPath().c_str()), 0);
+  const std::string device = line_->DevicePath();
+  const CtlRun listed = Ctl({"ports"});
+  ASSERT_EQ(listed.out.find(device + "\n"), std::string::npos) << listed.out;
+
+  std::string given = device;
+  std::string shown = device;
+  if (GetParam().throughALink) {
+    given = dir_.File("usb-orvane-if00");
+    ASSERT_EQ(symlink(device.c_str(), given.c_str()), 0);
+    shown = given + " (" + device + ")";
+  }
+  const CtlRun run = Ctl({"--verbose", "--port", given, "set", "EchoDelay=120"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find(shown + " is open"), std::string::npos) << run.err;
+  EXPECT_EQ(Session(), SentFrames({{2, 120}}));
+  EXPECT_FALSE(unit_->Connected()) << "signed off";
+}
+
+INSTANTIATE_TEST_SUITE_P(Given, CtlDeviceTest,
+                         ::testing::Values(DeviceRow{"ByItsPath", false},
+                                           DeviceRow{"ThroughALink", true}),
+                         ::testing::PrintToStringParamName());
+
 class CtlFailureTest : public CtlPtyTest, public ::testing::WithParamInterface<FailureRow> {};
 
 TEST_P(CtlFailureTest, ExitsWithItsStatusAndSaysWhy) {
@@ -237,6 +272,7 @@ TEST_P(CtlFailureTest, ExitsWithItsStatusAndSaysWhy) {
   std::vector<std::string> args = row.args;
   for (std::string& a : args) {
     if (a == "BAD_FILE") a = WriteFile("bad.dat", testing::WithLine(7, "07:200//Subwoof Lpf"));
+    if (a == "UNIT_DEVICE") a = line_->DevicePath();
   }
   bool closed = false;
   const CtlRun run = Ctl(args, [&](pid_t, const CtlRun&) {
@@ -304,6 +340,30 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr,
                    2,
                    "/dev/console is a console of the system, never one of the panel's ports",
+                   kNone},
+        FailureRow{"TheProcessTerminal",
+                   {"--port", "/dev/tty", "mute"},
+                   nullptr,
+                   2,
+                   "/dev/tty is a console of the system, never one of the panel's ports",
+                   kNone},
+        FailureRow{"NoTerminalDevice",
+                   {"--port", "/dev/null", "mute"},
+                   nullptr,
+                   2,
+                   "/dev/null is not a serial port: the panel opens terminal devices only",
+                   kNone},
+        FailureRow{"NoSuchDevice",
+                   {"--port", "/dev/ttyUSB-none", "mute"},
+                   nullptr,
+                   2,
+                   "no such port: /dev/ttyUSB-none",
+                   kNone},
+        FailureRow{"HeldDevice",
+                   {"--port", "UNIT_DEVICE", "mute"},
+                   [](CtlPtyTest& t) { t.HoldPort(1); },
+                   2,
+                   " is held by another program",
                    kNone},
         FailureRow{"BlankInTheValue",
                    {"--port", "1", "set", "EchoDelay=12 0"},

@@ -304,6 +304,94 @@ TEST_F(ConsoleTest, EveryAliasInTheLinksFolderIsNoPort) {
   EXPECT_TRUE(IsConsole("/dev/console", {})) << "no kernel file needed";
 }
 
+// Nodes of a row: "pty" the test's pseudo-terminal, "link" a symlink to it,
+// "file" a plain file, "folder" a folder, "missing" nothing, else a path.
+struct TerminalRow {
+  const char* name;
+  // The tty drivers' list, given the pty's major and minor; nullptr: no list.
+  std::string (*drivers)(unsigned major, unsigned minor);
+  const char* node;
+  bool terminal;
+};
+
+void PrintTo(const TerminalRow& r, std::ostream* os) { *os << r.name; }
+
+class TerminalDeviceTest : public ConsoleTest, public ::testing::WithParamInterface<TerminalRow> {};
+
+// A port given by its path is opened only when the kernel's tty drivers
+// claim its device number; nothing is opened to find out.
+TEST_P(TerminalDeviceTest, IsKnownByTheDriversOfItsDeviceNumber) {
+  const TerminalRow& r = GetParam();
+  std::filesystem::create_symlink(pts_, dir_ / "link");
+  std::filesystem::create_directory(dir_ / "folder");
+  const std::string file = Write("file", "not a device\n");
+  const std::string drivers =
+      r.drivers ? Write("drivers", r.drivers(major(rdev_), minor(rdev_))) : "/nonexistent";
+  const std::string node = r.node;
+  const std::string path = node == "pty"       ? pts_
+                           : node == "link"    ? (dir_ / "link").string()
+                           : node == "file"    ? file
+                           : node == "folder"  ? (dir_ / "folder").string()
+                           : node == "missing" ? (dir_ / "missing").string()
+                                               : node;
+  EXPECT_EQ(IsTerminalDevice(path, drivers), r.terminal) << path;
+}
+
+std::string Line(const std::string& name, unsigned maj, const std::string& minors) {
+  return name + "            /dev/" + name + "   " + std::to_string(maj) + " " + minors +
+         " serial\n";
+}
+
+// The list as this kind of machine has it, the ptys' driver among others.
+std::string Machine(unsigned maj, unsigned) {
+  return "/dev/tty             /dev/tty        5       0 system:/dev/tty\n"
+         "/dev/console         /dev/console    5       1 system:console\n"
+         "/dev/ptmx            /dev/ptmx       5       2 system\n"
+         "serial_8250          /dev/ttyS       4 64-111 serial\n"
+         "pty_slave            /dev/pts      " +
+         std::to_string(maj) + " 0-1048575 pty:slave\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, TerminalDeviceTest,
+    ::testing::Values(
+        TerminalRow{"PtyOfAListedDriver", Machine, "pty", true},
+        TerminalRow{"LinkToAPty", Machine, "link", true},
+        TerminalRow{"DriverOfThatOneMinor",
+                    [](unsigned maj, unsigned min) { return Line("x", maj, std::to_string(min)); },
+                    "pty", true},
+        TerminalRow{"OutsideTheMinorsOfItsMajor",
+                    [](unsigned maj, unsigned min) {
+                      return Line("x", maj,
+                                  std::to_string(min + 1) + "-" + std::to_string(min + 9));
+                    },
+                    "pty", false},
+        TerminalRow{"MajorOfNoTtyDriver",
+                    [](unsigned, unsigned) {
+                      return Line("ttyS", 4, "64-111") + Line("ttyUSB", 188, "0-511");
+                    },
+                    "pty", false},
+        TerminalRow{"LinesOfNoMinorsSkipped",
+                    [](unsigned maj, unsigned) {
+                      return "garbage\n" + Line("x", maj, "any") + Line("y", maj, "1+5");
+                    },
+                    "pty", false},
+        TerminalRow{"NullIsNoTerminal", Machine, "/dev/null", false},
+        TerminalRow{"TheSystemsOwnAreNoLine", Machine, "/dev/ptmx", false},
+        TerminalRow{"PlainFile", Machine, "file", false},
+        TerminalRow{"Folder", Machine, "folder", false},
+        TerminalRow{"Missing", Machine, "missing", false},
+        TerminalRow{"WithoutTheListAnyCharacterDevice", nullptr, "/dev/null", true},
+        TerminalRow{"WithoutTheListNoPlainFile", nullptr, "file", false}),
+    ::testing::PrintToStringParamName());
+
+TEST_F(ConsoleTest, ThisMachinesDriversClaimAPtyOnly) {
+  if (!std::ifstream("/proc/tty/drivers")) GTEST_SKIP() << "no list of tty drivers here";
+  EXPECT_TRUE(IsTerminalDevice(pts_));
+  EXPECT_FALSE(IsTerminalDevice("/dev/null"));
+  EXPECT_FALSE(IsTerminalDevice("/dev/ptmx"));
+}
+
 TEST(ReadComLinksTest, MissingOrUnusableFolderGivesNoLinks) {
   EXPECT_TRUE(ReadComLinks("").empty());
   EXPECT_TRUE(ReadComLinks("/nonexistent/orvane-ports").empty());

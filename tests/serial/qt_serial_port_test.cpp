@@ -25,6 +25,8 @@
 
 #include "link/com_links.h"
 #include "serial/line_settings_probe.h"
+#include "session/session.h"
+#include "support/fake_prompts.h"
 #include "support/process_stats.h"
 #include "support/temp_folder.h"
 
@@ -58,11 +60,16 @@ class QtSerialPortTest : public ::testing::Test {
 
   // A pseudo-terminal registered as COM n.
   Pty& AddPty(int comPort) {
+    Pty& pty = AddBarePty();
+    Link(comPort, pty.path);
+    return pty;
+  }
+  // One that no link names, so that the COM numbering never lists it.
+  Pty& AddBarePty() {
     Pty pty;
     char name[128];
     EXPECT_EQ(openpty(&pty.master, &pty.slave, name, nullptr, nullptr), 0);
     pty.path = name;
-    Link(comPort, pty.path);
     ptys_.push_back(pty);
     return ptys_.back();
   }
@@ -204,9 +211,9 @@ TEST_F(QtSerialPortTest, NoDeviceBehindTheNumberIsNoSuchPort) {
   for (int comPort : {2, 16, 0, 17, -1}) {
     EXPECT_EQ(port.Open(comPort), OpenResult::NoSuchPort) << "COM " << comPort;
     EXPECT_FALSE(port.IsOpen());
-    EXPECT_EQ(port.DeviceOf(comPort), "") << "COM " << comPort;
+    EXPECT_EQ(port.Identify(comPort).device, "") << "COM " << comPort;
   }
-  EXPECT_EQ(port.DeviceOf(1), ptys_[0].path);
+  EXPECT_EQ(port.Identify(1).device, ptys_[0].path);
 }
 
 // Within a scan the COM numbers are those taken at its start (the links
@@ -219,12 +226,12 @@ TEST_F(QtSerialPortTest, AScanTakesTheComNumbersOnceAtItsStart) {
   // machine takes (see NoDeviceBehindTheNumberIsNoSuchPort).
   Pty& late = AddPty(16);
   EXPECT_EQ(port.Open(16), OpenResult::NoSuchPort);
-  EXPECT_EQ(port.DeviceOf(16), "");
+  EXPECT_EQ(port.Identify(16).device, "");
   EXPECT_EQ(port.Open(1), OpenResult::Ok);
-  EXPECT_EQ(port.DeviceOf(1), ptys_[0].path);
+  EXPECT_EQ(port.Identify(1).device, ptys_[0].path);
   port.EndScan();
   EXPECT_EQ(port.Open(16), OpenResult::Ok);
-  EXPECT_EQ(port.DeviceOf(16), late.path);
+  EXPECT_EQ(port.Identify(16).device, late.path);
 }
 
 // A scan tries every number at its start, each as Open would, and answers
@@ -311,15 +318,20 @@ TEST_F(QtSerialPortTest, AConsoleIsNeverOpenedNotEvenByTheScan) {
   port.BeginScan();
   for (int n : {1, 3}) {
     EXPECT_EQ(port.Open(n), OpenResult::NoSuchPort) << "COM " << n;
-    EXPECT_EQ(port.DeviceOf(n), "") << "COM " << n;
+    EXPECT_EQ(port.Identify(n).device, "") << "COM " << n;
   }
   EXPECT_EQ(port.Open(2), OpenResult::Ok);
   port.EndScan();
   for (int n : {1, 3}) {
     EXPECT_EQ(port.Open(n), OpenResult::NoSuchPort) << "COM " << n;
-    EXPECT_EQ(port.DeviceOf(n), "") << "COM " << n;
+    EXPECT_EQ(port.Identify(n).device, "") << "COM " << n;
   }
   EXPECT_EQ(port.Open(2), OpenResult::Ok);
+  // Nor when it is given by its device, or by a link to it.
+  for (const std::string& given : {console, runtime_.File("console-alias")}) {
+    EXPECT_EQ(port.OpenDevice({given, given}), OpenResult::NoSuchPort) << given;
+    EXPECT_FALSE(port.IsOpen());
+  }
   port.Close();
   EXPECT_FALSE(consoleOpens.Opened()) << "the console was opened";
   EXPECT_TRUE(ordinaryOpens.Opened()) << "the watch sees the opens of a scan";
@@ -328,6 +340,73 @@ TEST_F(QtSerialPortTest, AConsoleIsNeverOpenedNotEvenByTheScan) {
   QtSerialPort plain([] { return std::vector<dev_t>{}; });
   EXPECT_EQ(plain.Open(1), OpenResult::Ok);
   EXPECT_TRUE(consoleOpens.Opened());
+}
+
+// A port given by its device needs no number: a pty that no link names (so
+// that the COM numbering never lists it) opens by its path, carries bytes
+// both ways, and is in use while another port holds it.
+TEST_F(QtSerialPortTest, ADeviceWithoutANumberOpensByItsPath) {
+  Pty& pty = AddBarePty();
+  QtSerialPort port;
+  ASSERT_EQ(port.OpenDevice({pty.path, pty.path}), OpenResult::Ok);
+  EXPECT_TRUE(port.IsOpen());
+  port.Output(std::vector<std::uint8_t>{0xAA, 0x0F});
+  EXPECT_EQ(ReadMaster(pty, 2), (std::vector<std::uint8_t>{0xAA, 0x0F}));
+  WriteMaster(pty, {0x55});
+  ASSERT_EQ(WaitForCount(port, 1), 1);
+  EXPECT_EQ(port.Input(), std::vector<std::uint8_t>{0x55});
+
+  QtSerialPort second;
+  EXPECT_EQ(second.OpenDevice({pty.path, pty.path}), OpenResult::PortInUse);
+  EXPECT_FALSE(second.IsOpen());
+  port.Close();
+  EXPECT_EQ(second.OpenDevice({pty.path, pty.path}), OpenResult::Ok);
+  EXPECT_EQ(second.OpenDevice({runtime_.File("gone"), "gone"}), OpenResult::NoSuchPort);
+  EXPECT_FALSE(second.IsOpen());
+}
+
+// Another enumerator in place of the COM numbering, made up here: two ptys
+// numbered 2 and 5 and named "PTY n". The panel's own port list, load and
+// selection, unchanged, list its names with their devices and open the port
+// behind each.
+class TwoPtys : public PortEnumerator {
+ public:
+  TwoPtys(const std::string& second, const std::string& fifth) {
+    for (int n = 1; n <= kMaxComPort; ++n) ports_[n].name = "PTY " + std::to_string(n);
+    ports_[2].device = second;
+    ports_[5].device = fifth;
+  }
+  PortTable Ports() override { return ports_; }
+  PortIdentity PortOf(int number) override { return ports_[number]; }
+
+ private:
+  PortTable ports_;
+};
+
+TEST_F(QtSerialPortTest, AnotherEnumeratorNumbersThePanelsPortList) {
+  std::vector<Pty> two{AddBarePty()};
+  two.push_back(AddBarePty());
+  QtSerialPort port({}, std::make_unique<TwoPtys>(two[0].path, two[1].path));
+  testing::FakePrompts prompts;
+  Panel panel(port, prompts);
+  LoadWindow(panel);
+  const std::vector<ComboBox::Entry>& entries = panel.w.ComSelect.Entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].Text, "PTY 2");
+  EXPECT_EQ(entries[0].ToolTip, two[0].path);
+  EXPECT_EQ(entries[1].Text, "PTY 5");
+  EXPECT_EQ(entries[1].ToolTip, two[1].path);
+  EXPECT_TRUE(prompts.Messages.empty());
+
+  const std::vector<std::uint8_t> frame{0xAA, 0x00, 0x03, 0x52};
+  ASSERT_TRUE(port.IsOpen()) << "the load opens the first entry's port";
+  port.Output(frame);
+  EXPECT_EQ(ReadMaster(two[0], 4), frame);
+  panel.w.ComSelect.UserSelect(1);
+  ASSERT_TRUE(port.IsOpen());
+  port.Output(frame);
+  EXPECT_EQ(ReadMaster(two[1], 4), frame);
+  EXPECT_TRUE(MasterSilent(two[0]));
 }
 
 TEST_F(QtSerialPortTest, PortHeldByAnotherPortIsInUse) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "link/com_numbering.h"
 #include "link/serial_port.h"
 #include "unit_sim.h"
 
@@ -68,7 +69,9 @@ class SimPort : public SerialPort {
   void ClearOutput() override {}
   bool TakeFailure() override { return false; }
   void Drain(int) override {}
-  std::string DeviceOf(int comPort) override { return comPort == 1 ? "sim" : ""; }
+  PortIdentity Identify(int comPort) override {
+    return {comPort == 1 ? "sim" : "", ComPortName(comPort)};
+  }
 
  private:
   sim::UnitSim& unit_;

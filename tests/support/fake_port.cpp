@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "link/com_numbering.h"
+
 namespace orvane::testing {
 
 OpenResult FakePort::Open(int comPort) {
@@ -78,8 +80,8 @@ void FakePort::Drain(int timeoutMs) {
   DrainTimeoutMs = timeoutMs;
 }
 
-std::string FakePort::DeviceOf(int comPort) {
-  return Ports.count(comPort) ? "/dev/fake" + std::to_string(comPort) : "";
+PortIdentity FakePort::Identify(int comPort) {
+  return {Ports.count(comPort) ? "/dev/fake" + std::to_string(comPort) : "", ComPortName(comPort)};
 }
 
 void FakePort::Receive(std::vector<std::uint8_t> bytes) {

@@ -31,7 +31,7 @@ class FakePort : public SerialPort {
   void ClearOutput() override;
   bool TakeFailure() override;
   void Drain(int timeoutMs) override;
-  std::string DeviceOf(int comPort) override;
+  PortIdentity Identify(int comPort) override;
   void BeginScan() override { Log.push_back("begin-scan"); }
   void EndScan() override { Log.push_back("end-scan"); }
 
