@@ -13,6 +13,7 @@
 
 #include <QHostAddress>
 #include <QObject>
+#include <optional>
 #include <functional>
 #include <vector>
 
@@ -67,7 +68,7 @@ class WindowRemote : public QObject {
   PairingWindow pairing_;
   QAction* command_;
   std::vector<QHostAddress> choices_;  // the address of each choice shown
-  bool commandChinese_ = true;
+  std::optional<Language> commandLanguage_;  // none: the first AfterSync sets the text
 };
 
 }  // namespace orvane
