@@ -38,6 +38,7 @@
 #include "integration/pty_panel_fixture.h"
 #include "link/com_links.h"
 #include "support/process_stats.h"
+#include "support/orvane_tables.h"
 
 namespace orvane::attack {
 

@@ -7,6 +7,7 @@
 
 #include "attack_fixture.h"
 #include "unit_sim.h"
+#include "support/orvane_tables.h"
 
 namespace orvane::attack {
 namespace {

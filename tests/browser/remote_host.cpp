@@ -58,6 +58,7 @@
 #include "window/panel_widgets.h"
 #include "window/panel_window.h"
 #include "window/qt_prompts.h"
+#include "support/orvane_tables.h"
 
 namespace {
 
@@ -294,7 +295,7 @@ class Host {
       std::string name;
       int value = 0;
       in >> name >> value;
-      const PageControl* c = orvane::remote::FindPageControl(QString::fromStdString(name));
+      const PageControl* c = orvane::remote::FindPageControl(orvane::OrvaneUnit(), QString::fromStdString(name));
       if (c == nullptr) return;
       if (verb == "window") {
         later([this, c, value] { Act(*c, value); });
@@ -362,8 +363,8 @@ int main(int argc, char** argv) {
 
   orvane::QtSerialPort port;
   HostPrompts prompts;
-  orvane::Panel panel(port, prompts);
-  prompts.FollowLanguage([&panel] { return panel.Chinese(); });
+  orvane::Panel panel(orvane::OrvaneUnit(), port, prompts);
+  prompts.FollowLanguage([&panel] { return panel.CurrentLanguage(); });
   orvane::LoadWindow(panel);
   orvane::PanelWindow window(panel);
   window.show();

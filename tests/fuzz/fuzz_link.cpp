@@ -20,6 +20,7 @@
 #include "params/param_table.h"
 #include "session/session.h"
 #include "support/panel_rig.h"
+#include "support/orvane_tables.h"
 
 using namespace orvane;
 

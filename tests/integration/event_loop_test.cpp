@@ -17,6 +17,7 @@
 #include "params/param_table.h"
 #include "session/tick_timer.h"
 #include "support/raw_pty.h"
+#include "support/orvane_tables.h"
 
 namespace orvane::e2e {
 namespace {

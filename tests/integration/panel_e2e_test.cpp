@@ -4,6 +4,7 @@
 #include "model/selector.h"
 #include "pty_panel_fixture.h"
 #include "support/upload_example.h"
+#include "support/orvane_tables.h"
 
 namespace orvane::e2e {
 

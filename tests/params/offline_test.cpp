@@ -15,6 +15,7 @@
 #include "params/param_table.h"
 #include "support/control_snapshot.h"
 #include "support/panel_rig.h"
+#include "support/orvane_tables.h"
 
 namespace orvane::testing {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "params/param_table.h"
 #include "support/panel_rig.h"
+#include "support/orvane_tables.h"
 
 namespace orvane {
 namespace {

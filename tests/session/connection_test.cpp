@@ -8,6 +8,7 @@
 
 #include "panel/messages.h"
 #include "support/panel_rig.h"
+#include "support/orvane_tables.h"
 
 namespace orvane::testing {
 namespace {
@@ -64,7 +65,7 @@ TEST(Connect, WithThePortClosedAsksForAValidPort) {
   r.port.ClearRecords();
   r.p.w.MenuConnect.UserClick();
   ASSERT_EQ(r.prompts.Messages.size(), 1u);
-  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::SelectCom, true));
+  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::SelectCom, kChinese));
   EXPECT_TRUE(r.port.Writes.empty());
   EXPECT_TRUE(r.p.w.ComSelect.Enabled);
   EXPECT_FALSE(r.p.link.CommandInFlight());
@@ -159,7 +160,7 @@ TEST(Reset, UnitSilentAfterTheAcknowledgementIsLostAndTheWindowGivenBack) {
   EXPECT_TRUE(r.prompts.Messages.empty());
   r.Tick();
   ASSERT_EQ(r.prompts.Messages.size(), 1u);
-  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::Offline, true));
+  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::Offline, kChinese));
   EXPECT_TRUE(r.p.w.Window.Enabled);
   EXPECT_FALSE(r.p.Online());
 }

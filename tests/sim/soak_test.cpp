@@ -43,6 +43,7 @@
 #include "support/process_stats.h"
 #include "support/temp_folder.h"
 #include "unit_sim.h"
+#include "support/orvane_tables.h"
 
 namespace orvane::testing {
 namespace {
@@ -290,7 +291,7 @@ class Soak {
   sim::UnitSim unit_;
   SimPort port_;
   FakePrompts prompts_;
-  Panel p_{port_, prompts_};
+  Panel p_{OrvaneUnit(), port_, prompts_};
   std::mt19937_64 rng_;
   TempFolder folder_{"orvane-soak"};
   std::int64_t now_ = 0;
