@@ -13,8 +13,8 @@
 
 #include <QHostAddress>
 #include <QObject>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "panel/panel.h"
@@ -67,7 +67,7 @@ class WindowRemote : public QObject {
   Addresses addresses_;
   PairingWindow pairing_;
   QAction* command_;
-  std::vector<QHostAddress> choices_;  // the address of each choice shown
+  std::vector<QHostAddress> choices_;        // the address of each choice shown
   std::optional<Language> commandLanguage_;  // none: the first AfterSync sets the text
 };
 

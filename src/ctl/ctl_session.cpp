@@ -163,7 +163,8 @@ int CtlSession::AfterReply() {
 // The panel's message box, told as orvane-ctl tells it.
 int CtlSession::Failed() {
   const Message m = prompts_.Messages.front();
-  const std::string frame = lastFrame_.empty() ? "" : " (" + DescribeSent(panel_.profile.params, lastFrame_) + ")";
+  const std::string frame =
+      lastFrame_.empty() ? "" : " (" + DescribeSent(panel_.profile.params, lastFrame_) + ")";
   switch (m) {
     case Message::Error:
       return report_.Fail(kExitUnit, command_,
@@ -589,11 +590,11 @@ static int RunSession(const CommandLine& line, CtlSession& session, Report& repo
     r = session.InterruptedStatus();
     std::string said = "interrupted; the unit was signed off";
     if (uploaded >= 0 && uploaded < sends) {
-      said = uploaded == 0 ? "interrupted before the first of " + std::to_string(sends) +
-                                 " settings was acknowledged: the unit holds its old settings"
-                           : "interrupted after " + std::to_string(uploaded) + " of " +
-                                 std::to_string(sends) +
-                                 " settings: the unit holds a mix of old and new";
+      said = uploaded == 0
+                 ? "interrupted before the first of " + std::to_string(sends) +
+                       " settings was acknowledged: the unit holds its old settings"
+                 : "interrupted after " + std::to_string(uploaded) + " of " +
+                       std::to_string(sends) + " settings: the unit holds a mix of old and new";
       said += "; it was signed off";
     }
     report.Fail(r, command, said);

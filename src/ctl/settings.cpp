@@ -271,7 +271,8 @@ std::string SettingName(const ParamTable& params, int param) {
 std::vector<std::string> SettableNames(const UnitProfile& unit) {
   std::vector<std::string> names;
   for (const ParamRow& row : unit.params.Rows()) {
-    if (Settable(row) && OnThisBuild(unit, row)) names.push_back(SettingName(unit.params, row.number));
+    if (Settable(row) && OnThisBuild(unit, row))
+      names.push_back(SettingName(unit.params, row.number));
   }
   return names;
 }

@@ -213,14 +213,15 @@ std::uint8_t UploadValue(Panel& p, const UploadRow& row) {
 
 }  // namespace
 void MenuSaveFileClick(Panel& p) {
-  const std::string name = p.prompts.ShowSave(DialogRequest(
-      p, DialogUse::Save, DialogTitle(p, p.w.MenuSaveFile), kFlagOverwritePrompt));
+  const std::string name = p.prompts.ShowSave(
+      DialogRequest(p, DialogUse::Save, DialogTitle(p, p.w.MenuSaveFile), kFlagOverwritePrompt));
   if (!name.empty()) {
     p.w.Window.Enabled = false;
     // The controls are read after the dialog closed: the file holds what
     // the panel showed when the user confirmed the name.
     const ParamFileLayout& layout = p.profile.fileLayout;
-    switch (WriteWholeFile(name, ParamFileText(layout, FileValuesOf(p.profile.params, layout, p.w)))) {
+    switch (
+        WriteWholeFile(name, ParamFileText(layout, FileValuesOf(p.profile.params, layout, p.w)))) {
       case SaveOutcome::Saved:
         break;
       case SaveOutcome::FailedOldFileWhole:
@@ -235,8 +236,8 @@ void MenuSaveFileClick(Panel& p) {
 }
 
 void MenuOpenFileClick(Panel& p) {
-  const std::string name = p.prompts.ShowOpen(DialogRequest(
-      p, DialogUse::Open, DialogTitle(p, p.w.MenuOpenFile), kFlagFileMustExist));
+  const std::string name = p.prompts.ShowOpen(
+      DialogRequest(p, DialogUse::Open, DialogTitle(p, p.w.MenuOpenFile), kFlagFileMustExist));
   if (name.empty()) return;
   p.w.Window.Enabled = false;
 

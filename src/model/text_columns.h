@@ -1,7 +1,10 @@
 // Languages as columns. A language is an index (Language): the column it
-// reads in every text table of the program (the caption table of
-// model/captions.cpp, the messages and the file texts of
-// panel/messages.cpp, the pairing window's texts in model/captions.h).
+// reads in every text table of the program: the captions of
+// model/captions.cpp (and the named captions of model/captions.h), the
+// messages and the file texts of panel/messages.cpp, the pairing window's
+// texts (window/pairing_window.cpp), Qt's own translation of each
+// (kQtTranslations, window/qt_prompts.h) and, on the remote's page, its own
+// words (WORDS in remote/page/app.js, keyed by the language's code).
 // kLanguages lists the languages in the order the language switch
 // (panel/language.h) steps through them: a third language is one more entry
 // there and one more column in each table, and nothing else changes. A
@@ -82,7 +85,9 @@ struct CaptionRowIn {
   const char* Built() const { return built ? built : text.text[0]; }
   // What the window shows in language `l`: the built caption in the first
   // language and wherever the text is the same in every language.
-  const char* Shown(Language l) const { return Column(l) == 0 || !text.Switches() ? Built() : text.In(l); }
+  const char* Shown(Language l) const {
+    return Column(l) == 0 || !text.Switches() ? Built() : text.In(l);
+  }
   // The page's name of the control in language `l`; the variant's caption
   // where the window's is the same in every language.
   const char* OnPage(Language l, int variant) const {

@@ -131,7 +131,8 @@ std::uint8_t Byte(int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255
 
 ParamTable::ParamTable(std::span<const ParamRow> rows) : rows_(rows) {
   if (rows.empty() || !RowsAreNumberedInOrder(rows) || rows[0].kind != K::Command) {
-    throw std::logic_error("a parameter table is numbered 1, 2, ... with the system commands first");
+    throw std::logic_error(
+        "a parameter table is numbered 1, 2, ... with the system commands first");
   }
   if (!LimitsPrecedeTheirVolumes(rows)) {
     throw std::logic_error("a limit comes before the slider it governs");

@@ -81,9 +81,9 @@ QJsonObject PageCaption(const Panel& p, const Control& c) {
   QJsonObject caption;
   for (std::size_t l = 0; l < kLanguageCount; ++l) {
     // A button that shows a picture is named by its sign.
-    caption.insert(QLatin1String(kLanguages[l].code),
-                   row ? QString::fromUtf8(row->OnPage(Language(l), p.variant))
-                       : Str(SpokenName(c)));
+    caption.insert(
+        QLatin1String(kLanguages[l].code),
+        row ? QString::fromUtf8(row->OnPage(Language(l), p.variant)) : Str(SpokenName(c)));
   }
   return caption;
 }
@@ -415,7 +415,7 @@ PageState TakePageState(const Panel& p, const HostBusy& busy) {
       case K::Button:
         // Save is armed for as long as it blinks on the window; the page shows it lit.
         cs.value = c.param == p.profile.params.StorePreset() ? p.link.SaveBlinkTicks > 0
-                                                : (w.*(c.button)).BackColor == kRed;
+                                                             : (w.*(c.button)).BackColor == kRed;
         break;
     }
     s.controls.push_back(std::move(cs));

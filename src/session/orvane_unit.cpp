@@ -18,25 +18,23 @@ const char* const kMusicInput[] = {"MusicSelect"};
 const char* const kVocal[] = {"MusicVocal"};
 const char* const kPitch[] = {"MusicPitch"};
 const char* const kMusicEq[] = {"MusicTreble", "MusicMid", "MusicBass"};
-const char* const kMusicOther[] = {"MusicBalance",   "MusicInputGain", "SubwoofLpf",
-                                   "MaxMusicVolume", "MaxMicVolume",   "SuperBass",
-                                   "Mute",           "SurroundMode1"};
+const char* const kMusicOther[] = {"MusicBalance", "MusicInputGain", "SubwoofLpf", "MaxMusicVolume",
+                                   "MaxMicVolume", "SuperBass",      "Mute",       "SurroundMode1"};
 const char* const kMaster[] = {"MicVolume", "MusicVolume"};
 const char* const kOutputs[] = {"BgmVolume", "SubwoofVolume", "CenterVolume", "SurroundVolume"};
-const char* const kMicEq[] = {"MicEQ100Hz", "MicEQ300Hz", "MicEQ900Hz", "MicEQ2k7Hz",
-                              "MicEQ8kHz"};
-const char* const kMicOther[] = {"MicExciter", "MicNoiseGate", "SingSubwoofVolume",
-                                 "FeedbackTime", "FeedbackMode"};
+const char* const kMicEq[] = {"MicEQ100Hz", "MicEQ300Hz", "MicEQ900Hz", "MicEQ2k7Hz", "MicEQ8kHz"};
+const char* const kMicOther[] = {"MicExciter", "MicNoiseGate", "SingSubwoofVolume", "FeedbackTime",
+                                 "FeedbackMode"};
 const char* const kEffects[] = {"EchoDelay", "EchoRepat", "ReverbDelay", "ReverbLevel",
                                 "EffectLevel"};
 const char* const kKaraoke[] = {"KaraokeMode"};
 const char* const kEcho[] = {"EchoMode"};
 const char* const kPresets[] = {"RunMode", "SaveMode"};
 const PageGroup kPageGroups[] = {
-    {&W::Label100, kMusicInput}, {&W::Label200, kVocal},     {&W::Label300, kPitch},
+    {&W::Label100, kMusicInput}, {&W::Label200, kVocal},      {&W::Label300, kPitch},
     {&W::Label400, kMusicEq},    {&W::Label500, kMusicOther}, {&W::Label800, kMaster},
-    {&W::Label900, kOutputs},    {&W::Label2200, kMicEq},    {&W::Label2300, kMicOther},
-    {&W::Label2400, kEffects},   {&W::Label3500, kKaraoke},  {&W::Label3600, kEcho},
+    {&W::Label900, kOutputs},    {&W::Label2200, kMicEq},     {&W::Label2300, kMicOther},
+    {&W::Label2400, kEffects},   {&W::Label3500, kKaraoke},   {&W::Label3600, kEcho},
     {&W::Label3700, kPresets},
 };
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "attack_fixture.h"
-#include "unit_sim.h"
 #include "support/orvane_tables.h"
+#include "unit_sim.h"
 
 namespace orvane::attack {
 namespace {

@@ -54,11 +54,11 @@
 #include "remote/remote_server.h"
 #include "serial/qt_serial_port.h"
 #include "session/session.h"
+#include "support/orvane_tables.h"
 #include "unit_sim.h"
 #include "window/panel_widgets.h"
 #include "window/panel_window.h"
 #include "window/qt_prompts.h"
-#include "support/orvane_tables.h"
 
 namespace {
 
@@ -295,7 +295,8 @@ class Host {
       std::string name;
       int value = 0;
       in >> name >> value;
-      const PageControl* c = orvane::remote::FindPageControl(orvane::OrvaneUnit(), QString::fromStdString(name));
+      const PageControl* c =
+          orvane::remote::FindPageControl(orvane::OrvaneUnit(), QString::fromStdString(name));
       if (c == nullptr) return;
       if (verb == "window") {
         later([this, c, value] { Act(*c, value); });

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "params/param_table.h"
-#include "support/panel_rig.h"
 #include "support/orvane_tables.h"
+#include "support/panel_rig.h"
 
 namespace orvane::ctl {
 

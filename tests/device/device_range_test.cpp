@@ -7,8 +7,8 @@
 #include "device/frame_reader.h"
 #include "params/param_table.h"
 #include "support/control_snapshot.h"
-#include "support/panel_rig.h"
 #include "support/orvane_tables.h"
+#include "support/panel_rig.h"
 
 namespace orvane {
 namespace {

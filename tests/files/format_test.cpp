@@ -23,7 +23,8 @@ ParamFileValues DefaultFileValues() {
 
 TEST(ParamFileText, OfflineDefaultsGiveTheWorkedExampleByteForByte) {
   PanelRig r;
-  const std::string text = ParamFileText(OrvaneFileLayout(), FileValuesOf(Params(), OrvaneFileLayout(), r.p.w));
+  const std::string text =
+      ParamFileText(OrvaneFileLayout(), FileValuesOf(Params(), OrvaneFileLayout(), r.p.w));
   EXPECT_EQ(text.size(), 546u);
   EXPECT_EQ(text, kWorkedExample);
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
@@ -43,7 +44,8 @@ class WriterLines : public ::testing::TestWithParam<WrittenLine> {};
 TEST_P(WriterLines, ShowTheControlByTheLinesRule) {
   PanelRig r;
   GetParam().set(r.p.w);
-  EXPECT_EQ(FormatParamLine(OrvaneFileLayout(), GetParam().line, FileValuesOf(Params(), OrvaneFileLayout(), r.p.w)[GetParam().line - 1]),
+  EXPECT_EQ(FormatParamLine(OrvaneFileLayout(), GetParam().line,
+                            FileValuesOf(Params(), OrvaneFileLayout(), r.p.w)[GetParam().line - 1]),
             GetParam().text);
 }
 

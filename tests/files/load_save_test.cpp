@@ -212,7 +212,9 @@ TEST_P(LoadFixture, AppliesOrRejectsAsTheFormatSays) {
   const ParamFileValues defaults = FileValuesOf(Params(), OrvaneFileLayout(), r.p.w);
   const std::string tooltips = r.p.w.EchoDelay.ToolTipText;
   ParamFileValues atMessage(kParamFileLines);
-  r.prompts.WhileMessageOpen = [&] { atMessage = FileValuesOf(Params(), OrvaneFileLayout(), r.p.w); };
+  r.prompts.WhileMessageOpen = [&] {
+    atMessage = FileValuesOf(Params(), OrvaneFileLayout(), r.p.w);
+  };
   r.LoadBytes(f.bytes);
 
   EXPECT_TRUE(r.port.Writes.empty());
@@ -267,14 +269,19 @@ INSTANTIATE_TEST_SUITE_P(
         Fixture{"HalfRoundsToEven", VariedWith(3, "03:2.5//Music Treble"), 25, Varied(3, 2)},
         Fixture{"NineNineNine", VariedWith(3, "03:999//Music Treble"), 2},
         Fixture{"Negative", VariedWith(3, "03:-1//Music Treble"), 2},
-        Fixture{"LineFeedsAlone", ReplaceAll(ParamFileText(OrvaneFileLayout(), kVaried), "\r\n", "\n"), 0},
-        Fixture{"CrAlone", ReplaceAll(ParamFileText(OrvaneFileLayout(), kVaried), "\r\n", "\r"), 25},
+        Fixture{"LineFeedsAlone",
+                ReplaceAll(ParamFileText(OrvaneFileLayout(), kVaried), "\r\n", "\n"), 0},
+        Fixture{"CrAlone", ReplaceAll(ParamFileText(OrvaneFileLayout(), kVaried), "\r\n", "\r"),
+                25},
         Fixture{"TwentyFourLines",
-                ParamFileText(OrvaneFileLayout(), kVaried).substr(0, ParamFileText(OrvaneFileLayout(), kVaried).rfind("25:")), 0},
+                ParamFileText(OrvaneFileLayout(), kVaried)
+                    .substr(0, ParamFileText(OrvaneFileLayout(), kVaried).rfind("25:")),
+                0},
         Fixture{"ThirdLineSaysFour", VariedWith(3, "04:015//Music Treble"), 0},
         Fixture{"VocalHoldsFour", VariedWith(1, "01:004//Music Vocal"), 0},
         Fixture{"EchoDelayHolds251", VariedWith(20, "20:251//Echo Delay"), 19},
-        Fixture{"LinesAfter25Ignored", ParamFileText(OrvaneFileLayout(), kVaried) + "26:999//x\r\n27\r\n", 25},
+        Fixture{"LinesAfter25Ignored",
+                ParamFileText(OrvaneFileLayout(), kVaried) + "26:999//x\r\n27\r\n", 25},
         Fixture{"LpfHolds20", VariedWith(7, "07:020//Subwoof Lpf"), 25, Varied(7, 40),
                 [](const MainWindow& w) {
                   EXPECT_EQ(w.SubwoofLpf.Value(), 160);
@@ -320,7 +327,8 @@ TEST_P(RefusedFileDetails, NameTheFileTheLineAndWhyAndThatThePanelWentOffline) {
   if (c.bytes) WriteBytes(path, *c.bytes);
   r.Load(path);
   ASSERT_EQ(r.prompts.Messages.size(), 1u);
-  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::FileError, c.chinese ? kChinese : kEnglish))
+  EXPECT_EQ(r.prompts.Messages[0].text,
+            MessageText(Message::FileError, c.chinese ? kChinese : kEnglish))
       << "the box's own text stays as it was";
   const std::string went =
       c.chinese ? (c.online ? "面板已脱机：所有控件已恢复为默认值，文件没有上传到设备。"
@@ -374,7 +382,9 @@ TEST_P(UnreadableFile, IsAnInvalidFile) {
   r.GoOnline();
   r.p.w.MusicTreble.UserScroll(2);
   ParamFileValues atMessage(kParamFileLines);
-  r.prompts.WhileMessageOpen = [&] { atMessage = FileValuesOf(Params(), OrvaneFileLayout(), r.p.w); };
+  r.prompts.WhileMessageOpen = [&] {
+    atMessage = FileValuesOf(Params(), OrvaneFileLayout(), r.p.w);
+  };
   const ParamFileValues before = FileValuesOf(Params(), OrvaneFileLayout(), r.p.w);
   r.Load(GetParam().path(r));
   ASSERT_EQ(r.prompts.Messages.size(), 1u);

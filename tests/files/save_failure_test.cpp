@@ -143,9 +143,9 @@ TEST_P(SaveInPlace, WritesTheFileItselfAndKeepsWhatItIs) {
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(kSkip);
     }
     r.Save(file);
-    const bool told =
-        r.prompts.Messages.size() == 1 &&
-        r.prompts.Messages[0].text == MessageText(Message::SaveFailedInPlace, r.p.CurrentLanguage());
+    const bool told = r.prompts.Messages.size() == 1 &&
+                      r.prompts.Messages[0].text ==
+                          MessageText(Message::SaveFailedInPlace, r.p.CurrentLanguage());
     const bool ok = c.fullDisk ? told : r.prompts.Messages.empty();
     _exit(ok && r.p.w.Window.Enabled ? 0 : 1);
   }
@@ -164,7 +164,8 @@ TEST_P(SaveInPlace, WritesTheFileItselfAndKeepsWhatItIs) {
   EXPECT_EQ(after.st_uid, before.st_uid);
   EXPECT_EQ(after.st_gid, before.st_gid);
   if (!c.fullDisk) {
-    EXPECT_EQ(ReadBytes(file), ParamFileText(OrvaneFileLayout(), FileValuesOf(Params(), OrvaneFileLayout(), r.p.w)));
+    EXPECT_EQ(ReadBytes(file),
+              ParamFileText(OrvaneFileLayout(), FileValuesOf(Params(), OrvaneFileLayout(), r.p.w)));
     if (c.secondName) {
       EXPECT_EQ(ReadBytes(other), ReadBytes(file));
     }
@@ -197,7 +198,8 @@ TEST_P(SaveKeepsMode, ReplacedFileHasTheOldMode) {
   r.Save(file);
   umask(umaskBefore);
   EXPECT_TRUE(r.prompts.Messages.empty());
-  EXPECT_EQ(ReadBytes(file), ParamFileText(OrvaneFileLayout(), FileValuesOf(Params(), OrvaneFileLayout(), r.p.w)));
+  EXPECT_EQ(ReadBytes(file),
+            ParamFileText(OrvaneFileLayout(), FileValuesOf(Params(), OrvaneFileLayout(), r.p.w)));
   struct stat st {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, GetParam());
@@ -252,7 +254,8 @@ TEST_P(SaveFailureLanguage, IsToldInThePanelsLanguage) {
   WriteBytes(folder + "/inside", kOldFile);
   r.Save(folder);
   EXPECT_TRUE(SaveWasRefused(r));
-  EXPECT_NE(r.prompts.Messages[0].text, MessageText(Message::SaveError, GetParam() ? kEnglish : kChinese));
+  EXPECT_NE(r.prompts.Messages[0].text,
+            MessageText(Message::SaveError, GetParam() ? kEnglish : kChinese));
   EXPECT_EQ(ReadBytes(folder + "/inside"), kOldFile);
 
   r.prompts.Messages.clear();

@@ -19,8 +19,8 @@
 
 #include "params/param_table.h"
 #include "session/session.h"
-#include "support/panel_rig.h"
 #include "support/orvane_tables.h"
+#include "support/panel_rig.h"
 
 using namespace orvane;
 

@@ -12,8 +12,8 @@
 
 #include "params/param_table.h"
 #include "remote/page_protocol.h"
-#include "support/panel_rig.h"
 #include "support/orvane_tables.h"
+#include "support/panel_rig.h"
 
 using namespace orvane;
 using namespace orvane::remote;

@@ -33,9 +33,9 @@
 #include "serial/qt_serial_port.h"
 #include "session/session.h"
 #include "support/fake_prompts.h"
+#include "support/orvane_tables.h"
 #include "support/temp_folder.h"
 #include "unit_sim.h"
-#include "support/orvane_tables.h"
 
 namespace orvane::e2e {
 

@@ -4,8 +4,6 @@
 // steps to the next column and back to the first, the language read off the
 // Open File item follows, the captions the same in every language stay, and
 // the status line keeps telling offline from online.
-#include "panel/language.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +11,7 @@
 
 #include "model/captions.h"
 #include "model/text_columns.h"
+#include "panel/language.h"
 
 namespace orvane {
 namespace {
@@ -42,8 +41,12 @@ void PrintTo(const Shown& s, std::ostream* os) {
 }
 
 Shown Read(const MainWindow& w) {
-  return {ShownLanguage<kThree>(kRows, w), w.MenuOpenFile.Caption, w.MenuConnect.Caption,
-          w.Label3000.Caption, w.Label12.Caption, w.StatusDisplay.Caption};
+  return {ShownLanguage<kThree>(kRows, w),
+          w.MenuOpenFile.Caption,
+          w.MenuConnect.Caption,
+          w.Label3000.Caption,
+          w.Label12.Caption,
+          w.StatusDisplay.Caption};
 }
 
 TEST(ThirdLanguage, EachClickShowsTheNextColumnAndThenTheFirstAgain) {
@@ -58,12 +61,12 @@ TEST(ThirdLanguage, EachClickShowsTheNextColumnAndThenTheFirstAgain) {
     EXPECT_EQ(SwitchLanguage<kThree>(kRows, w, kOnline, kOffline), Language((click + 1) % 3));
     seen.push_back(Read(w));
   }
-  EXPECT_EQ(seen, (std::vector<Shown>{
-                      {kEnglish, "OpenFile", "Connect", "EchoDel", "100Hz", "Status：offline"},
-                      {kPseudo, "[OpenFile]", "[Connect]", "[EchoDel]", "100Hz",
-                       "[Status：offline]"},
-                      {kChinese, "打开文件", "连接设备", "回声时间", "100Hz", "当前状态：脱机"},
-                  }));
+  EXPECT_EQ(seen,
+            (std::vector<Shown>{
+                {kEnglish, "OpenFile", "Connect", "EchoDel", "100Hz", "Status：offline"},
+                {kPseudo, "[OpenFile]", "[Connect]", "[EchoDel]", "100Hz", "[Status：offline]"},
+                {kChinese, "打开文件", "连接设备", "回声时间", "100Hz", "当前状态：脱机"},
+            }));
 }
 
 TEST(ThirdLanguage, TheStatusLineStaysOnlineThroughEveryColumn) {

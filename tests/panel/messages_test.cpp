@@ -9,8 +9,8 @@
 #include <string>
 
 #include "panel/language.h"
-#include "support/panel_rig.h"
 #include "support/orvane_tables.h"
+#include "support/panel_rig.h"
 
 namespace orvane::testing {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "params/param_table.h"
-#include "support/panel_rig.h"
 #include "support/orvane_tables.h"
+#include "support/panel_rig.h"
 
 namespace orvane {
 namespace {

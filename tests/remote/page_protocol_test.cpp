@@ -17,8 +17,8 @@
 
 #include "model/selector.h"
 #include "params/param_table.h"
-#include "support/panel_rig.h"
 #include "support/orvane_tables.h"
+#include "support/panel_rig.h"
 
 // The page's files are compiled in (remote.qrc).
 static void InitRemoteResources() { Q_INIT_RESOURCE(remote); }
@@ -106,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ParseRequest, HugeNumbersStayOutOfRange) {
   PageRequest request;
   QString reason;
-  ASSERT_TRUE(ParseRequest(OrvaneUnit(), R"({"control":"EchoDelay","value":1e300})", request, reason));
+  ASSERT_TRUE(
+      ParseRequest(OrvaneUnit(), R"({"control":"EchoDelay","value":1e300})", request, reason));
   PanelRig rig;
   rig.GoOnline();
   EXPECT_FALSE(ApplyRequest(rig.p, request, reason));
@@ -211,7 +212,8 @@ TEST_P(ApplyRequestTest, PutsTheWindowsFramesOnTheLineAndEndsWhereTheWindowDoes)
   const Change change = ChangeOf(page.p.w, c);
   PageRequest request;
   QString reason;
-  ASSERT_TRUE(ParseRequest(OrvaneUnit(), QByteArray::fromStdString(change.request), request, reason))
+  ASSERT_TRUE(
+      ParseRequest(OrvaneUnit(), QByteArray::fromStdString(change.request), request, reason))
       << reason.toStdString();
   bool shown = false;  // a row is shown by any of its buttons
   for (const Control* m : WindowControls(page.p.w, c)) shown = shown || m->Visible;
@@ -459,7 +461,8 @@ TEST(StateMessage, FullThenOnlyWhatChanged) {
   EXPECT_TRUE(full["full"].toBool());
   EXPECT_EQ(full["panel"].toString(), "online");
   EXPECT_EQ(full["port"].toString(), "COM 1");
-  EXPECT_EQ(full["controls"].toObject().size(), static_cast<qsizetype>(PageControls(OrvaneUnit()).size()));
+  EXPECT_EQ(full["controls"].toObject().size(),
+            static_cast<qsizetype>(PageControls(OrvaneUnit()).size()));
   const QJsonObject echo = full["controls"]["EchoDelay"].toObject();
   EXPECT_EQ(echo["value"].toInt(), 180);
   EXPECT_EQ(echo["text"].toString(), "180");

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "panel/messages.h"
-#include "support/panel_rig.h"
 #include "support/orvane_tables.h"
+#include "support/panel_rig.h"
 
 namespace orvane::testing {
 namespace {

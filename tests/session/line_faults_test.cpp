@@ -14,9 +14,9 @@
 
 #include "files/param_file_format.h"
 #include "panel/messages.h"
+#include "support/orvane_tables.h"
 #include "support/panel_rig.h"
 #include "support/temp_folder.h"
-#include "support/orvane_tables.h"
 
 namespace orvane::testing {
 namespace {
@@ -26,7 +26,8 @@ namespace {
 void OpenFileOfThePanel(PanelRig& r) {
   static const TempFolder folder("orvane-session");
   const std::string file = folder.File("panel.dat");
-  std::ofstream(file, std::ios::binary) << ParamFileText(OrvaneFileLayout(), FileValuesOf(Params(), OrvaneFileLayout(), r.p.w));
+  std::ofstream(file, std::ios::binary)
+      << ParamFileText(OrvaneFileLayout(), FileValuesOf(Params(), OrvaneFileLayout(), r.p.w));
   r.prompts.NextFileName = file;
   r.p.w.MenuOpenFile.UserClick();
 }

@@ -15,8 +15,8 @@
 #include "session/session.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
-#include "support/panel_rig.h"
 #include "support/orvane_tables.h"
+#include "support/panel_rig.h"
 
 namespace orvane {
 
@@ -139,7 +139,8 @@ class DescribeTest : public ::testing::TestWithParam<DescribeRow> {};
 
 TEST_P(DescribeTest, TellsWhatTheBytesMean) {
   const DescribeRow& row = GetParam();
-  EXPECT_EQ(row.sent ? DescribeSent(Params(), row.bytes) : DescribeReceived(Params(), row.bytes, row.awaitingAck),
+  EXPECT_EQ(row.sent ? DescribeSent(Params(), row.bytes)
+                     : DescribeReceived(Params(), row.bytes, row.awaitingAck),
             row.meaning);
 }
 

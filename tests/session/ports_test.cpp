@@ -9,8 +9,8 @@
 
 #include "panel/language.h"
 #include "panel/messages.h"
-#include "support/panel_rig.h"
 #include "support/orvane_tables.h"
+#include "support/panel_rig.h"
 
 namespace orvane::testing {
 namespace {
@@ -192,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FailedSelection, PermissionMessageNamesTheDialoutGroupInBothLanguages) {
   for (bool chinese : {true, false}) {
-    EXPECT_NE(MessageText(Message::PortDenied, chinese ? kChinese : kEnglish).find("dialout"), std::string::npos);
+    EXPECT_NE(MessageText(Message::PortDenied, chinese ? kChinese : kEnglish).find("dialout"),
+              std::string::npos);
   }
   PanelRig r({{1, OpenResult::PermissionDenied}});
   ChineseEnglishSwitch(r.p);

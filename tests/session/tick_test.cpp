@@ -11,8 +11,8 @@
 #include "panel/language.h"
 #include "panel/messages.h"
 #include "params/param_table.h"
-#include "support/panel_rig.h"
 #include "support/orvane_tables.h"
+#include "support/panel_rig.h"
 
 namespace orvane::testing {
 namespace {

@@ -40,10 +40,10 @@
 #include "session/session.h"
 #include "sim_port.h"
 #include "support/fake_prompts.h"
+#include "support/orvane_tables.h"
 #include "support/process_stats.h"
 #include "support/temp_folder.h"
 #include "unit_sim.h"
-#include "support/orvane_tables.h"
 
 namespace orvane::testing {
 namespace {

@@ -18,8 +18,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "window/qt_prompts.h"
 #include "support/orvane_tables.h"
+#include "window/qt_prompts.h"
 
 namespace orvane {
 namespace {

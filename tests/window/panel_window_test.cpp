@@ -31,11 +31,11 @@
 #include "support/case_name.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
+#include "support/orvane_tables.h"
 #include "support/panel_rig.h"
 #include "window/panel_look.h"
 #include "window/panel_widgets.h"
 #include "window/window_fixture.h"
-#include "support/orvane_tables.h"
 
 namespace orvane {
 namespace {

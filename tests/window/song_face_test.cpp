@@ -22,9 +22,9 @@
 
 #include "panel/language.h"
 #include "panel/messages.h"
+#include "support/orvane_tables.h"
 #include "window/panel_look.h"
 #include "window/window_fixture.h"
-#include "support/orvane_tables.h"
 
 namespace orvane {
 namespace {
