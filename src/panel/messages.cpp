@@ -3,14 +3,24 @@
 namespace orvane {
 namespace {
 
-struct MessageRow {
-  Message id;
+// One text of a table, a column per language.
+template <typename Id>
+struct TextRow {
+  Id id;
   Caption text;
 };
 
+template <typename Id, std::size_t N>
+std::string TextIn(const TextRow<Id> (&rows)[N], Id id, Language l) {
+  for (const TextRow<Id>& r : rows) {
+    if (r.id == id) return r.text.In(l);
+  }
+  return {};
+}
+
 // Two-line texts are joined by CR LF. The full-width marks and the leading
 // blanks belong to the texts.
-const MessageRow kMessages[] = {
+const TextRow<Message> kMessages[] = {
     {Message::NotCom,
      {"   找不到有效的\r\n串行通讯端口！！！", "  Can not find a valid\r\nCom port！！！"}},
     {Message::SelectCom,
@@ -33,12 +43,7 @@ const MessageRow kMessages[] = {
      {"   无法打开所选的\r\n串行通讯端口！！！", "  Can not open the selected\r\nCom port！！！"}},
 };
 
-struct FileTextRow {
-  FileText id;
-  Caption text;
-};
-
-const FileTextRow kFileTexts[] = {
+const TextRow<FileText> kFileTexts[] = {
     {FileText::TooFewLines,
      {"它只有 %1 行；参数文件有 %2 行，每行以 CR LF 结尾",
       "it has %1 lines; a parameter file has %2, each ending in CR LF"}},
@@ -82,19 +87,9 @@ std::string AppTitle(const Panel& p) {
   return VariantTitle(v == 1 || v == 2 ? v : 3);
 }
 
-std::string MessageText(Message m, Language l) {
-  for (const MessageRow& r : kMessages) {
-    if (r.id == m) return r.text.In(l);
-  }
-  return {};
-}
+std::string MessageText(Message m, Language l) { return TextIn(kMessages, m, l); }
 
-std::string FileTextIn(FileText t, Language l) {
-  for (const FileTextRow& r : kFileTexts) {
-    if (r.id == t) return r.text.In(l);
-  }
-  return {};
-}
+std::string FileTextIn(FileText t, Language l) { return TextIn(kFileTexts, t, l); }
 
 void DisplayMessage(Panel& p, Message m) {
   // The language is read at the moment the box is shown.

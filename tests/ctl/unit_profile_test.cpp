@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 
 #include "ctl/settings.h"
 #include "files/param_file.h"
@@ -34,6 +36,43 @@ using M = WireMapping;
 using F = LabelFormat;
 using W = MainWindow;
 
+// Rows of the demo unit's kinds.
+ParamRow SliderRow(std::uint8_t n, const char* name, int max, F format, int offline,
+                   Slider W::*slider, Label W::*display) {
+  return {.number = n,
+          .control = name,
+          .kind = K::Slider,
+          .rangeMin = 0,
+          .rangeMax = max,
+          .mapping = M::Inverted,
+          .wireMin = 0,
+          .wireMax = max,
+          .format = format,
+          .device = {max},
+          .offline = offline,
+          .slider = slider,
+          .display = display};
+}
+template <auto buttons>
+ParamRow ButtonsRow(std::uint8_t n, const char* name, K kind, DeviceRange device, int offline) {
+  using Row = std::remove_reference_t<decltype(std::declval<W&>().*buttons)>;
+  const int last = static_cast<int>(std::tuple_size_v<Row>) - 1;
+  return {.number = n,
+          .control = name,
+          .kind = kind,
+          .rangeMin = 0,
+          .rangeMax = last,
+          .mapping = M::ButtonIndex,
+          .wireMin = 0,
+          .wireMax = last,
+          .format = F::None,
+          .device = device,
+          .offline = offline,
+          .group = [](W& w) { return std::span<Button>(w.*buttons); },
+          .select = [](W& w, int i) { SelectButton(w.*buttons, i); },
+          .selected = [](const W& w) { return SelectedIndex(w.*buttons); }};
+}
+
 // The demo unit: the treble first, then the echo delay, the echo mode, super
 // bass, a microphone limit with the volume it governs, and the presets.
 const ParamRow kDemoRows[] = {
@@ -48,46 +87,9 @@ const ParamRow kDemoRows[] = {
      .format = F::None,
      .device = kNotApplied,
      .offline = kNoSelection},
-    {.number = 2,
-     .control = "MusicTreble",
-     .kind = K::Slider,
-     .rangeMin = 0,
-     .rangeMax = 20,
-     .mapping = M::Inverted,
-     .wireMin = 0,
-     .wireMax = 20,
-     .format = F::EqDecibel,
-     .device = {20},
-     .offline = 10,
-     .slider = &W::MusicTreble,
-     .display = &W::MusicTrebleDisplay},
-    {.number = 3,
-     .control = "EchoDelay",
-     .kind = K::Slider,
-     .rangeMin = 0,
-     .rangeMax = 250,
-     .mapping = M::Inverted,
-     .wireMin = 0,
-     .wireMax = 250,
-     .format = F::Plain,
-     .device = {250},
-     .offline = 100,
-     .slider = &W::EchoDelay,
-     .display = &W::EchoDelayDisplay},
-    {.number = 4,
-     .control = "EchoMode",
-     .kind = K::Group,
-     .rangeMin = 0,
-     .rangeMax = 3,
-     .mapping = M::ButtonIndex,
-     .wireMin = 0,
-     .wireMax = 3,
-     .format = F::None,
-     .device = {3},
-     .offline = 1,
-     .group = [](W& w) { return std::span<Button>(w.EchoMode); },
-     .select = [](W& w, int i) { SelectButton(w.EchoMode, i); },
-     .selected = [](const W& w) { return SelectedIndex(w.EchoMode); }},
+    SliderRow(2, "MusicTreble", 20, F::EqDecibel, 10, &W::MusicTreble, &W::MusicTrebleDisplay),
+    SliderRow(3, "EchoDelay", 250, F::Plain, 100, &W::EchoDelay, &W::EchoDelayDisplay),
+    ButtonsRow<&W::EchoMode>(4, "EchoMode", K::Group, {3}, 1),
     {.number = 5,
      .control = "SuperBass",
      .kind = K::CheckBox,
@@ -114,47 +116,9 @@ const ParamRow kDemoRows[] = {
      .display = &W::MaxMicVolumeDisplay,
      .spin = &W::MaxMicVolume,
      .chained = 7},
-    {.number = 7,
-     .control = "MicVolume",
-     .kind = K::Slider,
-     .rangeMin = 0,
-     .rangeMax = 42,
-     .mapping = M::Inverted,
-     .wireMin = 0,
-     .wireMax = 42,
-     .format = F::Plain,
-     .device = {42},
-     .offline = 30,
-     .slider = &W::MicVolume,
-     .display = &W::MicVolumeDisplay},
-    {.number = 8,
-     .control = "RunMode",
-     .kind = K::Preset,
-     .rangeMin = 0,
-     .rangeMax = 4,
-     .mapping = M::ButtonIndex,
-     .wireMin = 0,
-     .wireMax = 4,
-     .format = F::None,
-     .device = {4},
-     .offline = kNoSelection,
-     .group = [](W& w) { return std::span<Button>(w.RunMode); },
-     .select = [](W& w, int i) { SelectButton(w.RunMode, i); },
-     .selected = [](const W& w) { return SelectedIndex(w.RunMode); }},
-    {.number = 9,
-     .control = "RunMode",
-     .kind = K::Preset,
-     .rangeMin = 0,
-     .rangeMax = 4,
-     .mapping = M::ButtonIndex,
-     .wireMin = 0,
-     .wireMax = 4,
-     .format = F::None,
-     .device = kNotApplied,
-     .offline = kNoSelection,
-     .group = [](W& w) { return std::span<Button>(w.RunMode); },
-     .select = [](W& w, int i) { SelectButton(w.RunMode, i); },
-     .selected = [](const W& w) { return SelectedIndex(w.RunMode); }},
+    SliderRow(7, "MicVolume", 42, F::Plain, 30, &W::MicVolume, &W::MicVolumeDisplay),
+    ButtonsRow<&W::RunMode>(8, "RunMode", K::Preset, {4}, kNoSelection),
+    ButtonsRow<&W::RunMode>(9, "RunMode", K::Preset, kNotApplied, kNoSelection),
 };
 const ParamTable kDemoParams(kDemoRows);
 
