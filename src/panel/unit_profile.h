@@ -12,6 +12,10 @@
 // layout in files/param_file_format.h, the upload sequence in
 // files/param_file.h. The Orvane unit's profile is put together in
 // session/orvane_unit.cpp, which is where each of its tables is named.
+// The rows point at controls of the one window model (model/window_model.h):
+// a profile chooses among the window's controls, numbers them its own way
+// and lays out its own file; a unit with a control the window lacks needs
+// the control added to the window first.
 #pragma once
 
 #include <cstdint>
