@@ -212,6 +212,7 @@ std::uint8_t UploadValue(Panel& p, const UploadRow& row) {
 }
 
 }  // namespace
+
 void MenuSaveFileClick(Panel& p) {
   const std::string name = p.prompts.ShowSave(
       DialogRequest(p, DialogUse::Save, DialogTitle(p, p.w.MenuSaveFile), kFlagOverwritePrompt));
