@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "files/param_file.h"
 #include "files/param_file_format.h"
 #include "program/processes.h"
 #include "program/units.h"
@@ -104,10 +105,10 @@ Exchange Recorded(const UnitLine& unit, std::int64_t t0) {
 std::string WriteParamFile(const std::string& folder) {
   const int values[kParamFileLines] = {1, 3,  5,  6,  7,   12, 120, 1,  1,  4,  5,  6, 7,
                                        8, 30, 10, 12, 100, 2,  120, 15, 16, 17, 18, 3};
-  ParamFileValues file{};
+  ParamFileValues file(kParamFileLines);
   for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(values[i]);
   const std::string path = folder + "/set.dat";
-  std::ofstream(path, std::ios::binary) << ParamFileText(file);
+  std::ofstream(path, std::ios::binary) << ParamFileText(OrvaneFileLayout(), file);
   return path;
 }
 

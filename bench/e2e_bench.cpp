@@ -45,6 +45,7 @@
 #include "session/session.h"
 #include "session/tick_timer.h"
 #include "support/fake_prompts.h"
+#include "support/orvane_tables.h"
 #include "unit_sim.h"
 
 namespace orvane {
@@ -193,7 +194,7 @@ class UnitThread {
 // the port), and a look after every tick.
 class Rig {
  public:
-  Rig() : timed(real), p(timed, prompts), timer(p, [this] { AfterTick(); }) {}
+  Rig() : timed(real), p(OrvaneUnit(), timed, prompts), timer(p, [this] { AfterTick(); }) {}
 
   void AfterTick() {
     const std::int64_t now = NowNs();
@@ -489,10 +490,10 @@ std::string WriteParamFile(const std::string& dir, int round) {
   const int values[25] = {1 + a, 3 + a,   5 + a, 6,  7,  12, 120 + a, 1 - a, 1 - a,
                           4,     5,       6,     7,  8,  30, 10,      12,    100 + a,
                           2,     120 + a, 15,    16, 17, 18, 3 - a};
-  ParamFileValues file{};
+  ParamFileValues file(kParamFileLines);
   for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(values[i]);
   const std::string path = dir + "/set" + std::to_string(round) + ".dat";
-  std::ofstream(path, std::ios::binary) << ParamFileText(file);
+  std::ofstream(path, std::ios::binary) << ParamFileText(OrvaneFileLayout(), file);
   return path;
 }
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "session/orvane_unit.h"
 #include "session/session.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
   orvane::testing::FakePort port;
   orvane::testing::FakePrompts prompts;
   for (int n = 1; n <= 16; ++n) port.Ports[n] = orvane::OpenResult::Ok;
-  orvane::Panel panel(port, prompts);
+  orvane::Panel panel(orvane::OrvaneUnit(), port, prompts);
   orvane::LoadWindow(panel);
   phase("load");
   orvane::PanelWindow window(panel);

@@ -52,6 +52,7 @@
 #include "program/processes.h"
 #include "program/units.h"
 #include "program/x_session.h"
+#include "session/orvane_unit.h"
 #include "session/session.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
@@ -125,7 +126,7 @@ class Oracle {
  private:
   testing::FakePort port_;
   testing::FakePrompts prompts_;
-  Panel panel_{port_, prompts_};
+  Panel panel_{OrvaneUnit(), port_, prompts_};
   std::unique_ptr<PanelWindow> window_;
 };
 
@@ -348,10 +349,10 @@ std::string WriteParamFile(const Bench& b, int round) {
   const int values[kParamFileLines] = {1 + a, 3 + a,   5 + a, 6,  7,  12, 120 + a, 1 - a, 1 - a,
                                        4,     5,       6,     7,  8,  30, 10,      12,    100 + a,
                                        2,     120 + a, 15,    16, 17, 18, 3 - a};
-  ParamFileValues file{};
+  ParamFileValues file(kParamFileLines);
   for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(values[i]);
   const std::string path = b.work + "/set" + std::to_string(a) + ".dat";
-  std::ofstream(path, std::ios::binary) << ParamFileText(file);
+  std::ofstream(path, std::ios::binary) << ParamFileText(OrvaneFileLayout(), file);
   return path;
 }
 

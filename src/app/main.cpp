@@ -62,6 +62,7 @@
 #endif
 #include "serial/qt_serial_port.h"
 #include "session/link_log.h"
+#include "session/orvane_unit.h"
 #include "session/session.h"
 #include "window/app_identity.h"
 #include "window/end_requests.h"
@@ -238,9 +239,9 @@ int main(int argc, char** argv) {
   // The link log (orvane.link, off by default) sees every byte of the port.
   orvane::LinkLogPort port(device);
   orvane::QtPrompts prompts;
-  orvane::Panel panel(port, prompts);
-  port.Follow(panel.link);
-  prompts.FollowLanguage([&panel] { return panel.Chinese(); });
+  orvane::Panel panel(orvane::OrvaneUnit(), port, prompts);
+  port.Follow(panel);
+  prompts.FollowLanguage([&panel] { return panel.CurrentLanguage(); });
   // Before anything shows: a window too large for the screen starts the program again smaller.
   orvane::RestartToFit(panel.w, given.data(), [&device] { device.FinishTries(); });
   // Named, and given the icon decoded meanwhile, before its first box or window shows.
@@ -270,7 +271,8 @@ int main(int argc, char** argv) {
       window.SetAfterSync([&beside] { beside->AfterSync(); });
       beside->ShowPairing();
     } else {
-      failed = std::make_unique<orvane::PairingWindow>([&panel] { return panel.Chinese(); });
+      failed =
+          std::make_unique<orvane::PairingWindow>([&panel] { return panel.CurrentLanguage(); });
       orvane::PairingShown why;
       why.started = false;
       why.error = error;

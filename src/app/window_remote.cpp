@@ -29,7 +29,7 @@ WindowRemote::WindowRemote(PanelWindow& window, Panel& panel, remote::RemoteServ
       panel_(panel),
       server_(server),
       addresses_(std::move(addresses)),
-      pairing_([&panel] { return panel.Chinese(); }) {
+      pairing_([&panel] { return panel.CurrentLanguage(); }) {
   server_.SetHostBusy(OpenBoxOrDialog);
   // A box or a dialog of the program blocks the window while it is open: the pages are told
   // once it stands (the modal stack is up to date after the event).
@@ -38,7 +38,6 @@ WindowRemote::WindowRemote(PanelWindow& window, Panel& panel, remote::RemoteServ
   command_ = window_.menuBar()->addAction(QString());
   command_->setObjectName(QStringLiteral("MenuRemotePairing"));
   connect(command_, &QAction::triggered, this, [this] { ShowPairing(); });
-  commandChinese_ = !panel_.Chinese();  // the first AfterSync sets the text
   AfterSync();
   Refresh();
 }
@@ -56,11 +55,10 @@ bool WindowRemote::eventFilter(QObject* watched, QEvent* event) {
 void WindowRemote::AfterSync() {
   server_.Sync();
   pairing_.FollowLanguage();
-  const bool chinese = panel_.Chinese();
-  if (chinese != commandChinese_) {
-    commandChinese_ = chinese;
-    command_->setText(
-        QString::fromUtf8(chinese ? kRemotePairingCaption.zh : kRemotePairingCaption.en));
+  const Language language = panel_.CurrentLanguage();
+  if (language != commandLanguage_) {
+    commandLanguage_ = language;
+    command_->setText(QString::fromUtf8(kRemotePairingCaption.In(language)));
   }
 }
 

@@ -14,6 +14,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "panel/panel.h"
@@ -66,8 +67,8 @@ class WindowRemote : public QObject {
   Addresses addresses_;
   PairingWindow pairing_;
   QAction* command_;
-  std::vector<QHostAddress> choices_;  // the address of each choice shown
-  bool commandChinese_ = true;
+  std::vector<QHostAddress> choices_;        // the address of each choice shown
+  std::optional<Language> commandLanguage_;  // none: the first AfterSync sets the text
 };
 
 }  // namespace orvane

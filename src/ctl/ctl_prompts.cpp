@@ -21,7 +21,9 @@ std::optional<Message> MessageOfText(const std::string& text) {
   for (Message m :
        {Message::NotCom, Message::SelectCom, Message::Error, Message::Offline, Message::FileError,
         Message::SaveError, Message::PortDenied, Message::PortLost, Message::PortOpenFailed}) {
-    if (text == MessageText(m, true) || text == MessageText(m, false)) return m;
+    for (std::size_t l = 0; l < kLanguageCount; ++l) {
+      if (text == MessageText(m, Language(l))) return m;
+    }
   }
   return std::nullopt;
 }

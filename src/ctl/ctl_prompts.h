@@ -30,7 +30,7 @@ class CtlPrompts : public Prompts {
   bool Ended = false;
 };
 
-// The message a box's text is, in either language.
+// The message a box's text is, in any language.
 std::optional<Message> MessageOfText(const std::string& text);
 
 class ClosedPort : public SerialPort {

@@ -9,11 +9,14 @@
 #include <optional>
 
 #include "ctl/file_settings.h"
+#include "files/param_file.h"
 #include "link/com_numbering.h"
 #include "link/frame.h"
 #include "model/leading_number.h"
 #include "remote/qr_code.h"
 #include "remote/remote_server.h"
+#include "serial/com_port_map.h"
+#include "session/orvane_unit.h"
 #include "session/session.h"
 
 namespace orvane::ctl {
@@ -46,9 +49,13 @@ const char* kDialoutHint =
 
 }  // namespace
 
-CtlSession::CtlSession(SerialPort& device, Report& report, bool verbose)
-    : report_(report), verbose_(verbose), port_(device), panel_(port_, prompts_), loop_(panel_) {
-  port_.Follow(panel_.link);
+CtlSession::CtlSession(SerialPort& device, Report& report, bool verbose, const UnitProfile& unit)
+    : report_(report),
+      verbose_(verbose),
+      port_(device),
+      panel_(unit, port_, prompts_),
+      loop_(panel_) {
+  port_.Follow(panel_);
   port_.OnTraffic = [this](bool sent, std::span<const std::uint8_t> bytes) {
     OnTraffic(sent, bytes);
   };
@@ -157,7 +164,8 @@ int CtlSession::AfterReply() {
 // The panel's message box, told as orvane-ctl tells it.
 int CtlSession::Failed() {
   const Message m = prompts_.Messages.front();
-  const std::string frame = lastFrame_.empty() ? "" : " (" + DescribeSent(lastFrame_) + ")";
+  const std::string frame =
+      lastFrame_.empty() ? "" : " (" + DescribeSent(panel_.profile.params, lastFrame_) + ")";
   switch (m) {
     case Message::Error:
       return report_.Fail(kExitUnit, command_,
@@ -187,7 +195,7 @@ int CtlSession::Failed() {
     case Message::SaveFailedInPlace:
       break;
   }
-  return report_.Fail(kExitUnit, command_, MessageText(m, false));
+  return report_.Fail(kExitUnit, command_, MessageText(m, kEnglish));
 }
 
 void CtlSession::Interrupt(int signo) {
@@ -201,7 +209,7 @@ int CtlSession::UploadedSettings() const {
   const LinkState& l = panel_.link;
   // UploadStep names the step to come; a step whose frame waits is not yet
   // acknowledged. 0 again: the last step is done.
-  if (l.UploadStep == 0) return 26;
+  if (l.UploadStep == 0) return panel_.profile.uploadSequence.Sends();
   return std::max(0, l.UploadStep - 1 - (l.TxParam != 0 ? 1 : 0));
 }
 
@@ -228,26 +236,27 @@ void CtlSession::OnUnitFrame() {
       report_.Note("the unit sent " + HexBytes(l.RxBuffer) + ", which the panel refused");
     return;
   }
-  const int address = l.RxParamByte;
+  const ParamTable& t = panel_.profile.params;
+  const int param = l.RxParamByte + 1;
+  const ParamRow* row = t.Find(param);
   JsonObject event;
   std::string name;
   std::string value;
-  if (address == 0) {
+  if (param == kSystemParam) {
     if (l.RxValue != kMuteToggle) return;
     ++muteReports_;
     event.Add("event", "mute");
     name = "Mute";
     value = "muted";
-  } else if (address <= 36) {
-    const int param = address + 1;
-    name = SettingName(param);
-    value = ShownValue(panel_.w, param);
-    event.Add("event", "change").Add("param", param);
-  } else if (address == 37) {
+  } else if (param == t.RecallPreset()) {
     ++presetReports_;
-    name = "RunMode";
-    value = ShownValue(panel_.w, 38);
-    event.Add("event", "preset").Add("param", 38);
+    name = row->control;
+    value = ShownValue(panel_, param);
+    event.Add("event", "preset").Add("param", param);
+  } else if (row != nullptr && row->device.max >= 0) {
+    name = SettingName(t, param);
+    value = ShownValue(panel_, param);
+    event.Add("event", "change").Add("param", param);
   } else {
     return;  // the unit's keep-alive: nothing to apply
   }
@@ -257,6 +266,10 @@ void CtlSession::OnUnitFrame() {
 }
 
 // --- the commands ------------------------------------------------------------
+
+std::string CtlSession::ReportedPreset() const {
+  return ShownValue(panel_, panel_.profile.params.RecallPreset());
+}
 
 int CtlSession::Connect() {
   if (panel_.Online()) return kExitDone;
@@ -283,7 +296,7 @@ int CtlSession::Connect() {
                             std::to_string(kConnectReportMs / 1000) + " seconds");
   }
   if (r == kExitDone && verbose_) {
-    report_.Note("connected; the unit is on preset " + ShownValue(panel_.w, 38));
+    report_.Note("connected; the unit is on preset " + ReportedPreset());
   }
   return r;
 }
@@ -294,21 +307,23 @@ int CtlSession::Upload(const std::string& path) {
   prompts_.OpenFileName = path;
   panel_.w.MenuOpenFile.UserClick();
   uploading_ = panel_.link.UploadStep != 0;
+  const int sends = panel_.profile.uploadSequence.Sends();
   int shown = 0;
   const int r = RunUntil([&] {
     const LinkState& l = panel_.link;
     // While a step's frame waits, UploadStep already names the next step.
     const int step = l.UploadStep > 1 && l.TxParam != 0 ? l.UploadStep - 1 : 0;
-    if (step > shown && step <= 26) {
+    if (step > shown && step <= sends) {
       shown = step;
-      report_.Progress("step " + std::to_string(step) + " of 26");
+      report_.Progress("step " + std::to_string(step) + " of " + std::to_string(sends));
     }
     const bool done = l.UploadStep == 0 && !l.CommandInFlight() && panel_.w.Window.Enabled;
     return done ? Step::Done : Step::Wait;
   });
   if (r != kExitDone) return r;
-  report_.Done(command_, "uploaded " + path + " to " + portName_ + ": 26 settings",
-               JsonObject().Add("file", path).Add("steps", 26));
+  report_.Done(command_,
+               "uploaded " + path + " to " + portName_ + ": " + std::to_string(sends) + " settings",
+               JsonObject().Add("file", path).Add("steps", sends));
   return kExitDone;
 }
 
@@ -321,7 +336,7 @@ int CtlSession::Set(const std::vector<Setting>& settings) {
     if (!why.empty()) return report_.Fail(kExitUsage, command_, why);
     const int r = RunUntilIdle();
     if (r != kExitDone) return r;
-    done.push_back(s.name + "=" + ShownValue(panel_.w, s.param));
+    done.push_back(s.name + "=" + ShownValue(panel_, s.param));
   }
   std::string text = "set";
   for (const std::string& d : done) text += " " + d;
@@ -346,8 +361,8 @@ int CtlSession::Recall(int preset) {
   }
   report_.Done(
       command_,
-      "recalled preset " + Preset(preset) + "; the unit reports preset " + ShownValue(panel_.w, 38),
-      JsonObject().Add("preset", preset).Add("reported", ShownValue(panel_.w, 38)));
+      "recalled preset " + Preset(preset) + "; the unit reports preset " + ReportedPreset(),
+      JsonObject().Add("preset", preset).Add("reported", ReportedPreset()));
   return kExitDone;
 }
 
@@ -400,8 +415,8 @@ int CtlSession::Reset() {
   if (presetReports_ == reports) {
     return report_.Fail(kExitUnit, command_, "the unit accepted the reset but never reported back");
   }
-  report_.Done(command_, "reset the unit; it reports preset " + ShownValue(panel_.w, 38),
-               JsonObject().Add("reported", ShownValue(panel_.w, 38)));
+  report_.Done(command_, "reset the unit; it reports preset " + ReportedPreset(),
+               JsonObject().Add("reported", ReportedPreset()));
   return kExitDone;
 }
 
@@ -441,7 +456,7 @@ static int RunSession(const CommandLine& line, CtlSession& session, Report& repo
 
 int RunPorts(SerialPort& device, Report& report) {
   CtlPrompts prompts;
-  Panel panel(device, prompts);
+  Panel panel(OrvaneUnit(), device, prompts);
   ScanComPort(panel);
   for (const ComboBox::Entry& e : panel.w.ComSelect.Entries()) {
     const int n = static_cast<int>(LeadingWholeNumber(e.Text.substr(3)));
@@ -460,7 +475,7 @@ int RunPorts(SerialPort& device, Report& report) {
 int RunFileCommand(const CommandLine& line, Report& report) {
   std::vector<FileSettings> files;
   for (const std::string& path : line.args) {
-    files.push_back(ReadFileSettings(path));
+    files.push_back(ReadFileSettings(OrvaneUnit(), path));
     if (!files.back().valid) {
       return report.Fail(kExitFile, line.command, FileRefusal(path, files.back()));
     }
@@ -513,21 +528,23 @@ int RunSessionCommand(const CommandLine& line, CtlSession& session, Report& repo
 
 static int RunSession(const CommandLine& line, CtlSession& session, Report& report) {
   const std::string& command = line.command;
+  const UnitProfile& unit = session.panel().profile;
+  const int sends = unit.uploadSequence.Sends();
   // What the panel could not set, or a file it would refuse, is told before
   // the port is opened.
   std::vector<Setting> settings;
   if (command == "set") {
     for (const std::string& arg : line.args) {
       std::string error;
-      std::optional<Setting> s = ParseSetting(arg, error);
+      std::optional<Setting> s = ParseSetting(unit, arg, error);
       if (!s) return report.Fail(kExitUsage, command, error);
       settings.push_back(*s);
     }
-    const std::string why = CheckSettings(settings);
+    const std::string why = CheckSettings(unit, settings);
     if (!why.empty()) return report.Fail(kExitUsage, command, why);
   }
   if (command == "upload") {
-    const FileSettings file = ReadFileSettings(line.args[0]);
+    const FileSettings file = ReadFileSettings(unit, line.args[0]);
     if (!file.valid) return report.Fail(kExitFile, command, FileRefusal(line.args[0], file));
   }
 
@@ -573,11 +590,12 @@ static int RunSession(const CommandLine& line, CtlSession& session, Report& repo
   if (r == kExitInterrupted && !report.OutputFailed()) {
     r = session.InterruptedStatus();
     std::string said = "interrupted; the unit was signed off";
-    if (uploaded >= 0 && uploaded < 26) {
-      said = uploaded == 0 ? "interrupted before the first of 26 settings was acknowledged: "
-                             "the unit holds its old settings"
-                           : "interrupted after " + std::to_string(uploaded) +
-                                 " of 26 settings: the unit holds a mix of old and new";
+    if (uploaded >= 0 && uploaded < sends) {
+      said = uploaded == 0
+                 ? "interrupted before the first of " + std::to_string(sends) +
+                       " settings was acknowledged: the unit holds its old settings"
+                 : "interrupted after " + std::to_string(uploaded) + " of " +
+                       std::to_string(sends) + " settings: the unit holds a mix of old and new";
       said += "; it was signed off";
     }
     report.Fail(r, command, said);

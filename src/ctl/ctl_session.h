@@ -27,12 +27,16 @@
 #include "ctl/settings.h"
 #include "remote/remote_server.h"
 #include "session/link_log.h"
+#include "session/orvane_unit.h"
 
 namespace orvane::ctl {
 
 class CtlSession {
  public:
-  CtlSession(SerialPort& device, Report& report, bool verbose = false);
+  // The panel of the session is built on `unit`, orvane-ctl's the Orvane
+  // unit's.
+  CtlSession(SerialPort& device, Report& report, bool verbose = false,
+             const UnitProfile& unit = OrvaneUnit());
   CtlSession(const CtlSession&) = delete;
   CtlSession& operator=(const CtlSession&) = delete;
 
@@ -70,7 +74,8 @@ class CtlSession {
   void Interrupt(int signal = kInterruptSignal);
   int InterruptedStatus() const { return 128 + signal_; }
   // How far an upload came: the settings the unit has acknowledged (0 to
-  // 26), or -1 when no upload began. Asked before the sign-off.
+  // the upload's sends), or -1 when no upload began. Asked before the
+  // sign-off.
   int UploadedSettings() const;
 
   // "COM 1 (/dev/pts/3)" once a port is open.
@@ -94,6 +99,8 @@ class CtlSession {
   int OpenFailed(OpenResult r);
   void OnTraffic(bool sent, std::span<const std::uint8_t> bytes);
   void OnUnitFrame();
+  // The preset the unit reports, as the preset row shows it.
+  std::string ReportedPreset() const;
 
   Report& report_;
   bool verbose_;

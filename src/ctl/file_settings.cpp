@@ -20,28 +20,29 @@ bool Missing(const std::string& path) {
 
 }  // namespace
 
-FileSettings ReadFileSettings(const std::string& path) {
+FileSettings ReadFileSettings(const UnitProfile& unit, const std::string& path) {
   FileSettings result;
-  const std::optional<std::string> text = ReadParamFileHead(path);
+  const ParamFileLayout& layout = unit.fileLayout;
+  const std::optional<std::string> text = ReadParamFileHead(path, layout.Lines());
   if (!text) {
-    result.problem = UnreadableFileReason(path, false);
+    result.problem = UnreadableFileReason(path, layout.Lines(), kEnglish);
     return result;
   }
   result.read = true;
-  const ParamFileRead read = ReadParamFileText(*text);
+  const ParamFileRead read = ReadParamFileText(layout, *text);
   if (!read.Valid()) {
-    result.problem = ParamFileFault(*text, false);
+    result.problem = ParamFileFault(layout, *text, kEnglish);
     return result;
   }
   // The values go on an offline panel as the load puts them there, so what
   // is printed is what the panel would show.
-  OfflinePanel offline;
-  for (const ParamFileLine& row : ParamFileLayout()) {
-    ApplyFileValue(offline.p.w, row, read.values[row.line - 1]);
+  OfflinePanel offline(unit);
+  for (const ParamFileLine& row : layout.lines) {
+    ApplyFileValue(unit.params, offline.p.w, row, read.values[row.line - 1]);
   }
-  for (const ParamFileLine& row : ParamFileLayout()) {
-    result.settings.push_back({row.line, row.param, SettingName(row.param),
-                               read.values[row.line - 1], ShownValue(offline.p.w, row.param)});
+  for (const ParamFileLine& row : layout.lines) {
+    result.settings.push_back({row.line, row.param, SettingName(unit.params, row.param),
+                               read.values[row.line - 1], ShownValue(offline.p, row.param)});
   }
   result.valid = true;
   return result;

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "panel/unit_profile.h"
+
 namespace orvane::ctl {
 
 struct FileSetting {
-  int line = 0;   // 1 to 25
+  int line = 0;   // 1 to the layout's last (25)
   int param = 0;  // the parameter the line holds
   std::string name;
   int fileValue = 0;  // the number the line holds
@@ -24,10 +26,11 @@ struct FileSettings {
   // refuses it: "line 07 \"07:200//Subwoof Lpf\": 200 is above 160, the
   // highest that line takes".
   std::string problem;
-  std::vector<FileSetting> settings;  // the 25 lines, when valid
+  std::vector<FileSetting> settings;  // every line, when valid
 };
 
-FileSettings ReadFileSettings(const std::string& path);
+// A file of `unit`'s layout.
+FileSettings ReadFileSettings(const UnitProfile& unit, const std::string& path);
 
 // What orvane-ctl says of a file it does not take: "no such file: PATH" for
 // one that is not there, "PATH is not a valid parameter file: ..." for one

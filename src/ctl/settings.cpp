@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <map>
+#include <memory>
 
 #include "model/selector.h"
 #include "panel/language.h"
@@ -47,12 +49,18 @@ Control& ControlOf(MainWindow& w, const ParamRow& row) {
   }
 }
 
-// Whether this build's window shows the control: the variant's layout
-// hides the ones its model does not have.
-bool OnThisBuild(const ParamRow& row) {
-  static OfflinePanel offline;
-  return ControlOf(offline.p.w, row).Visible;
-}
+// What this build's panel on one unit shows, looked at once: an offline
+// panel in each language, the captions of every selector row's buttons in
+// each language, and the two names each row answers to, folded.
+struct UnitView {
+  explicit UnitView(const UnitProfile& unit);
+  std::vector<std::unique_ptr<OfflinePanel>> panels;  // by language
+  // By parameter number, button and language.
+  std::vector<std::vector<std::vector<std::string>>> buttons;
+  // By row: the setting's name and the control's; empty for a row `set`
+  // does not reach.
+  std::vector<std::array<std::string, 2>> names;
+};
 
 // The parameters `set` reaches: every control that sends its own parameter.
 // Parameter 1 is the system channel; the presets are recall and store.
@@ -60,44 +68,52 @@ bool Settable(const ParamRow& row) {
   return row.kind != ParamKind::Command && row.kind != ParamKind::Preset;
 }
 
-// The limit whose spin button governs a volume slider; nullptr for others.
-const ParamRow* LimitOf(int volume) {
-  for (const ParamRow& row : AllParams()) {
-    if (row.kind == ParamKind::Spin && row.chained == volume) return &row;
+UnitView::UnitView(const UnitProfile& unit) {
+  const ParamTable& t = unit.params;
+  for (std::size_t l = 0; l < kLanguageCount; ++l) {
+    panels.push_back(std::make_unique<OfflinePanel>(unit));
+    // The switch steps through the languages from the first.
+    for (std::size_t i = 0; i < l; ++i) ChineseEnglishSwitch(panels.back()->p);
   }
-  return nullptr;
+  buttons.resize(static_cast<std::size_t>(t.Size()) + 1);
+  for (const ParamRow& row : t.Rows()) {
+    names.push_back(Settable(row) ? std::array<std::string, 2>{Fold(SettingName(t, row.number)),
+                                                               Fold(row.control)}
+                                  : std::array<std::string, 2>{});
+    if (row.kind != ParamKind::Group && row.kind != ParamKind::Preset) continue;
+    std::vector<std::vector<std::string>>& captions = buttons[row.number];
+    captions.resize(row.group(panels[0]->p.w).size());
+    for (const std::unique_ptr<OfflinePanel>& shown : panels) {
+      const std::span<Button> row_buttons = row.group(shown->p.w);
+      for (std::size_t i = 0; i < row_buttons.size(); ++i) {
+        captions[i].push_back(row_buttons[i].Caption);
+      }
+    }
+  }
+}
+
+const UnitView& ViewOf(const UnitProfile& unit) {
+  static std::map<const UnitProfile*, std::unique_ptr<UnitView>> views;
+  std::unique_ptr<UnitView>& view = views[&unit];
+  if (!view) view = std::make_unique<UnitView>(unit);
+  return *view;
+}
+
+// Whether this build's window shows the control: the variant's layout
+// hides the ones its model does not have.
+bool OnThisBuild(const UnitProfile& unit, const ParamRow& row) {
+  return ControlOf(ViewOf(unit).panels[0]->p.w, row).Visible;
 }
 
 bool IsPitchRow(const ParamRow& row) { return row.select == &SelectPitch; }
 
-// The captions of a selector row's buttons, Chinese and English, as this
-// build's window shows them.
-using Captions = std::vector<std::array<std::string, 2>>;
-const Captions& RowCaptions(int param) {
-  static const std::array<Captions, kParamCount + 1> all = [] {
-    std::array<Captions, kParamCount + 1> rows;
-    OfflinePanel chinese;
-    OfflinePanel english;
-    ChineseEnglishSwitch(english.p);
-    for (const ParamRow& row : AllParams()) {
-      if (row.kind != ParamKind::Group && row.kind != ParamKind::Preset) continue;
-      const std::span<Button> zh = row.group(chinese.p.w);
-      const std::span<Button> en = row.group(english.p.w);
-      for (std::size_t i = 0; i < zh.size(); ++i) {
-        rows[row.number].push_back({zh[i].Caption, en[i].Caption});
-      }
-    }
-    return rows;
-  }();
-  return all[param];
-}
-
-std::string ButtonValue(int param, int index) {
-  const Captions& captions = RowCaptions(param);
+// A button as orvane-ctl names it: its English caption.
+std::string ButtonValue(const UnitProfile& unit, int param, int index) {
+  const auto& captions = ViewOf(unit).buttons[static_cast<std::size_t>(param)];
   if (index < 0 || index >= static_cast<int>(captions.size())) return "none";
   // The key-change centre shows a picture, no caption.
-  if (IsPitchRow(Param(param)) && index == kPitchCentre) return "0";
-  return captions[index][1];
+  if (IsPitchRow(unit.params[param]) && index == kPitchCentre) return "0";
+  return captions[static_cast<std::size_t>(index)][Column(kEnglish)];
 }
 
 // Whether a value as typed (and folded) is the label text `shown`; the unit
@@ -123,8 +139,10 @@ std::string Join(const std::vector<std::string>& items) {
   return text;
 }
 
-std::optional<Setting> ParseValue(const ParamRow& row, std::string_view typed, std::string& error) {
-  const std::string name = SettingName(row.number);
+std::optional<Setting> ParseValue(const UnitProfile& unit, const ParamRow& row,
+                                  std::string_view typed, std::string& error) {
+  const ParamTable& t = unit.params;
+  const std::string name = SettingName(t, row.number);
   std::vector<std::string> allowed;
   const auto found = [&](int value, std::string shown) -> std::optional<Setting> {
     return Setting{row.number, name, value, std::move(shown)};
@@ -134,27 +152,29 @@ std::optional<Setting> ParseValue(const ParamRow& row, std::string_view typed, s
     case ParamKind::Slider:
     case ParamKind::Spin: {
       for (int wire = row.wireMin; wire <= row.wireMax; ++wire) {
-        const std::string shown = LabelText(row.number, wire);
+        const std::string shown = t.LabelText(row.number, wire);
         if (SameLabel(folded, shown)) return found(wire, shown);
       }
-      error = name + " shows " + LabelText(row.number, row.wireMin) + " to " +
-              LabelText(row.number, row.wireMax);
+      error = name + " shows " + t.LabelText(row.number, row.wireMin) + " to " +
+              t.LabelText(row.number, row.wireMax);
       if (row.format == LabelFormat::BalancePercent) error += " in steps of 10%, 0 in the middle";
-      if (row.number == 32 || row.number == 33) {
-        error += ", up to its limit " +
-                 std::string(row.number == 32 ? "MaxMusicVolume" : "MaxMicVolume");
+      if (const ParamRow* limit = t.LimitOf(row.number)) {
+        error += ", up to its limit " + SettingName(t, limit->number);
       }
       break;
     }
     case ParamKind::Group: {
-      const Captions& captions = RowCaptions(row.number);
+      const auto& captions = ViewOf(unit).buttons[row.number];
       for (std::size_t i = 0; i < captions.size(); ++i) {
-        const std::string shown = ButtonValue(row.number, static_cast<int>(i));
-        if (folded == Fold(shown) || folded == Fold(captions[i][0])) {
-          const int index = static_cast<int>(i);
-          const int wire =
-              row.mapping == WireMapping::SourceCode && index == kAutoInput ? 8 : index;
-          return found(wire, shown);
+        const int index = static_cast<int>(i);
+        const std::string shown = ButtonValue(unit, row.number, index);
+        // The button's caption in any language names it too.
+        const bool named = folded == Fold(shown) ||
+                           std::any_of(captions[i].begin(), captions[i].end(),
+                                       [&](const std::string& c) { return folded == Fold(c); });
+        if (named) {
+          const bool autoInput = row.mapping == WireMapping::SourceCode && index == kAutoInput;
+          return found(autoInput ? kAutoInputWire : index, shown);
         }
         allowed.push_back(shown);
       }
@@ -168,9 +188,9 @@ std::optional<Setting> ParseValue(const ParamRow& row, std::string_view typed, s
       break;
     }
     case ParamKind::OptionPair: {
-      static const OfflinePanel view;
-      const std::array<std::string, 2> captions = {(view.p.w.*(row.options[0])).Caption,
-                                                   (view.p.w.*(row.options[1])).Caption};
+      const MainWindow& view = ViewOf(unit).panels[0]->p.w;
+      const std::array<std::string, 2> captions = {(view.*(row.options[0])).Caption,
+                                                   (view.*(row.options[1])).Caption};
       for (int i = 0; i < 2; ++i) {
         if (folded == Fold(captions[i])) return found(i, captions[i]);
       }
@@ -198,11 +218,12 @@ void SetSilently(C& control, V other) {
 std::string Locked(const Setting& s) { return "the panel does not take " + s.name + " now"; }
 
 std::string ApplySlider(Panel& p, const Setting& s) {
-  Slider& slider = *SliderOf(p.w, s.param);
+  const ParamTable& t = p.profile.params;
+  Slider& slider = *t.SliderOf(p.w, s.param);
   if (!slider.Interactive()) return Locked(s);
-  const int position = FromWire(p.w, s.param, s.value);
+  const int position = t.FromWire(p.w, s.param, s.value);
   if (position < slider.Min() || position > slider.Max()) {
-    const ParamRow* limit = LimitOf(s.param);
+    const ParamRow* limit = t.LimitOf(s.param);
     if (limit == nullptr) return Locked(s);
     return s.name + " " + s.shown + " is above its limit: " + limit->control + " " +
            std::to_string((p.w.*(limit->spin)).Value());
@@ -212,7 +233,7 @@ std::string ApplySlider(Panel& p, const Setting& s) {
 }
 
 std::string ApplySpin(Panel& p, const Setting& s) {
-  SpinButton& spin = p.w.*(Param(s.param).spin);
+  SpinButton& spin = p.w.*(p.profile.params[s.param].spin);
   if (!spin.Interactive()) return Locked(s);
   // One press of an arrow that lands on the value.
   const bool up = s.value > spin.Min;
@@ -235,25 +256,29 @@ void LoadWindowWithoutPorts(Panel& p) {
   p.w.ApplyVariantLayout(p.link.ModelVariant);
 }
 
-OfflinePanel::OfflinePanel() { LoadWindowWithoutPorts(p); }
+OfflinePanel::OfflinePanel(const UnitProfile& unit) : p(unit, port, prompts) {
+  LoadWindowWithoutPorts(p);
+}
 
-std::string SettingName(int param) {
-  const ParamRow* row = FindParam(param);
+std::string SettingName(const ParamTable& params, int param) {
+  const ParamRow* row = params.Find(param);
   if (row == nullptr || !Settable(*row)) return {};
   // The option pair's two buttons are SurroundMode1 and SurroundMode2.
   if (row->kind == ParamKind::OptionPair) return "SurroundMode";
   return row->control;
 }
 
-std::vector<std::string> SettableNames() {
+std::vector<std::string> SettableNames(const UnitProfile& unit) {
   std::vector<std::string> names;
-  for (const ParamRow& row : AllParams()) {
-    if (Settable(row) && OnThisBuild(row)) names.push_back(SettingName(row.number));
+  for (const ParamRow& row : unit.params.Rows()) {
+    if (Settable(row) && OnThisBuild(unit, row))
+      names.push_back(SettingName(unit.params, row.number));
   }
   return names;
 }
 
-std::optional<Setting> ParseSetting(std::string_view text, std::string& error) {
+std::optional<Setting> ParseSetting(const UnitProfile& unit, std::string_view text,
+                                    std::string& error) {
   const std::size_t eq = text.find('=');
   if (eq == std::string_view::npos || eq == 0) {
     error = "\"" + std::string(text) + "\" is not NAME=VALUE";
@@ -266,52 +291,43 @@ std::optional<Setting> ParseSetting(std::string_view text, std::string& error) {
             "the value, with no blank";
     return std::nullopt;
   }
-  // The names each row answers to, folded once: its setting's name and its control's.
-  static const std::vector<std::array<std::string, 2>> names = [] {
-    std::vector<std::array<std::string, 2>> all;
-    for (const ParamRow& row : AllParams()) {
-      if (Settable(row)) {
-        all.push_back({Fold(SettingName(row.number)), Fold(row.control)});
-      } else {
-        all.emplace_back();  // answers to no name
-      }
-    }
-    return all;
-  }();
+  const std::vector<std::array<std::string, 2>>& names = ViewOf(unit).names;
   const std::string name = Fold(text.substr(0, eq));
   std::size_t index = 0;
-  for (const ParamRow& row : AllParams()) {
+  for (const ParamRow& row : unit.params.Rows()) {
     const std::array<std::string, 2>& folded = names[index++];
     if (!Settable(row)) continue;
     if (name != folded[0] && name != folded[1]) continue;
-    if (!OnThisBuild(row)) {
-      error = SettingName(row.number) + " is not on the panel of this model (" + "Orvane-" +
-              static_cast<char>('A' + Panel::kBuildVariant - 1) + ")";
+    if (!OnThisBuild(unit, row)) {
+      error = SettingName(unit.params, row.number) + " is not on the panel of this model (" +
+              unit.name + "-" + static_cast<char>('A' + Panel::kBuildVariant - 1) + ")";
       return std::nullopt;
     }
-    return ParseValue(row, text.substr(eq + 1), error);
+    return ParseValue(unit, row, text.substr(eq + 1), error);
   }
   error = "the panel has no control " + std::string(text.substr(0, eq)) +
-          "; the names are: " + Join(SettableNames());
+          "; the names are: " + Join(SettableNames(unit));
   return std::nullopt;
 }
 
-std::string ShownValue(const MainWindow& cw, int param) {
-  const ParamRow& row = Param(param);
-  auto& w = const_cast<MainWindow&>(cw);  // the row accessors hand out mutable spans
+std::string ShownValue(const Panel& p, int param) {
+  const ParamRow& row = p.profile.params[param];
+  auto& w = const_cast<MainWindow&>(p.w);  // the row accessors hand out mutable spans
   switch (row.kind) {
     case ParamKind::Slider:
     case ParamKind::Spin:
       return (w.*(row.display)).Caption;
     case ParamKind::Group:
     case ParamKind::Preset: {
-      if (row.mapping != WireMapping::SourceCode) return ButtonValue(param, row.selected(w));
+      if (row.mapping != WireMapping::SourceCode) {
+        return ButtonValue(p.profile, param, row.selected(w));
+      }
       // The input row can light Auto beside the input the unit named.
       std::string lit;
       const std::span<Button> buttons = row.group(w);
       for (std::size_t i = 0; i < buttons.size(); ++i) {
         if (buttons[i].BackColor == kButtonFace) continue;
-        lit += (lit.empty() ? "" : "+") + ButtonValue(param, static_cast<int>(i));
+        lit += (lit.empty() ? "" : "+") + ButtonValue(p.profile, param, static_cast<int>(i));
       }
       return lit.empty() ? "none" : lit;
     }
@@ -327,7 +343,7 @@ std::string ShownValue(const MainWindow& cw, int param) {
 
 std::string ApplySetting(Panel& p, const Setting& s) {
   MainWindow& w = p.w;
-  const ParamRow& row = Param(s.param);
+  const ParamRow& row = p.profile.params[s.param];
   switch (row.kind) {
     case ParamKind::Slider:
       return ApplySlider(p, s);
@@ -362,8 +378,8 @@ std::string ApplySetting(Panel& p, const Setting& s) {
   return Locked(s);
 }
 
-std::string CheckSettings(std::span<const Setting> settings) {
-  OfflinePanel offline;
+std::string CheckSettings(const UnitProfile& unit, std::span<const Setting> settings) {
+  OfflinePanel offline(unit);
   for (const Setting& s : settings) {
     const std::string why = ApplySetting(offline.p, s);
     if (!why.empty()) return why;

@@ -4,7 +4,9 @@
 // "L+30%", "100Hz", "20"), the caption of a selector button ("CD", "b2",
 // "Stereo"; the key-change centre is "0"), "on" or "off" for the super bass
 // box. What the panel shows is read from the panel model, never worked out
-// beside it.
+// beside it. The controls, names and values are those of the unit's profile
+// (panel/unit_profile.h) the panel is built on; orvane-ctl's is the Orvane
+// unit's.
 //
 // A setting is put on the panel the way a person puts it there: a slider
 // scrolled, a button clicked, a spin arrow pressed once. A check box, an
@@ -22,6 +24,7 @@
 
 #include "ctl/ctl_prompts.h"
 #include "panel/panel.h"
+#include "params/param_table.h"
 
 namespace orvane::ctl {
 
@@ -36,34 +39,35 @@ struct Setting {
 // variant, the offline state, the variant's layout. No port is looked at.
 void LoadWindowWithoutPorts(Panel& p);
 
-// An offline panel of this build (handlers wired, defaults, the variant's
-// layout) that no window draws and no port reaches.
+// An offline panel of this build on `unit` (handlers wired, defaults, the
+// variant's layout) that no window draws and no port reaches.
 struct OfflinePanel {
-  OfflinePanel();
+  explicit OfflinePanel(const UnitProfile& unit);
   ClosedPort port;
   CtlPrompts prompts;
-  Panel p{port, prompts};
+  Panel p;
 };
 
 // The name orvane-ctl gives a parameter's control; "" for the system
 // parameter and the presets.
-std::string SettingName(int param);
+std::string SettingName(const ParamTable& params, int param);
 // The controls `set` can move on this build, in the order of the table.
-std::vector<std::string> SettableNames();
+std::vector<std::string> SettableNames(const UnitProfile& unit);
 // The setting "NAME=VALUE" stands for; nothing, with the reason in error
 // (the names there are, or the values the control takes), when the panel
 // has no such control or could never show that value.
-std::optional<Setting> ParseSetting(std::string_view text, std::string& error);
+std::optional<Setting> ParseSetting(const UnitProfile& unit, std::string_view text,
+                                    std::string& error);
 
 // What the panel shows for a parameter now.
-std::string ShownValue(const MainWindow& w, int param);
+std::string ShownValue(const Panel& p, int param);
 
 // Puts the setting on the panel as a person would; online the handler sends
 // its frame. Returns "" or why the panel does not take it now (a volume
 // above its limit, a control that is locked), having changed nothing.
 std::string ApplySetting(Panel& p, const Setting& s);
-// Puts the settings in order on an offline panel: "" when it takes them
-// all, otherwise why it refuses the first it does not take.
-std::string CheckSettings(std::span<const Setting> settings);
+// Puts the settings in order on an offline panel of `unit`: "" when it takes
+// them all, otherwise why it refuses the first it does not take.
+std::string CheckSettings(const UnitProfile& unit, std::span<const Setting> settings);
 
 }  // namespace orvane::ctl

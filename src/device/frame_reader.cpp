@@ -27,9 +27,9 @@
 namespace orvane {
 namespace {
 
-void ApplySlider(MainWindow& w, const ParamRow& row, int wire) {
-  (w.*(row.slider)).SetValue(FromWire(w, row.number, wire));
-  (w.*(row.display)).Caption = LabelText(row.number, wire);
+void ApplySlider(MainWindow& w, const ParamTable& t, const ParamRow& row, int wire) {
+  (w.*(row.slider)).SetValue(t.FromWire(w, row.number, wire));
+  (w.*(row.display)).Caption = t.LabelText(row.number, wire);
 }
 
 // The unit's report of the input selection is a flag byte: bit 3 is
@@ -43,12 +43,12 @@ void ApplyInputReport(MainWindow& w, const ParamRow& row, int wire) {
   if (input < static_cast<int>(buttons.size())) buttons[input].BackColor = kRed;
 }
 
-void ApplyMaxVolume(MainWindow& w, const ParamRow& row, int wire) {
+void ApplyMaxVolume(MainWindow& w, const ParamTable& t, const ParamRow& row, int wire) {
   SpinButton& spin = w.*(row.spin);
   spin.Enabled = false;  // its handler must neither send nor rescale
   spin.SetReportedValue(wire);
-  (w.*(row.display)).Caption = LabelText(row.number, wire);
-  SliderOf(w, row.chained)->SetMax(wire);
+  (w.*(row.display)).Caption = t.LabelText(row.number, wire);
+  t.SliderOf(w, row.chained)->SetMax(wire);
   spin.Enabled = true;
 }
 
@@ -63,15 +63,16 @@ void SetDisabled(C& control, V value) {
 
 // The row whose frames the unit sends with this address byte and the panel
 // applies; nullptr for the system frame and the frames that change nothing.
-const ParamRow* AppliedRow(std::uint8_t address) {
-  const ParamRow* row = FindParam(address + 1);
+const ParamRow* AppliedRow(const ParamTable& t, std::uint8_t address) {
+  const ParamRow* row = t.Find(address + 1);
   return row && row->device.max >= 0 ? row : nullptr;
 }
 
 }  // namespace
 
 bool ApplyDeviceChange(Panel& p, std::uint8_t address, std::uint8_t value) {
-  const ParamRow* found = AppliedRow(address);
+  const ParamTable& t = p.profile.params;
+  const ParamRow* found = AppliedRow(t, address);
   if (!found || value > found->device.max) return false;
   const ParamRow& row = *found;
   MainWindow& w = p.w;
@@ -79,7 +80,7 @@ bool ApplyDeviceChange(Panel& p, std::uint8_t address, std::uint8_t value) {
 
   switch (row.kind) {
     case ParamKind::Slider:
-      ApplySlider(w, row, wire);
+      ApplySlider(w, t, row, wire);
       break;
     case ParamKind::Group:
     case ParamKind::Preset:
@@ -97,7 +98,7 @@ bool ApplyDeviceChange(Panel& p, std::uint8_t address, std::uint8_t value) {
       SetDisabled(w.*(row.options[wire]), true);
       break;
     case ParamKind::Spin:
-      ApplyMaxVolume(w, row, wire);
+      ApplyMaxVolume(w, t, row, wire);
       break;
     case ParamKind::Command:
       return false;
@@ -117,13 +118,13 @@ void ReadComData(Panel& p) {
     l.RxParamByte = l.RxBuffer[1];
     l.RxValue = l.RxBuffer[2];
     const std::uint8_t address = l.RxParamByte;
-    const ParamRow* applied = AppliedRow(address);
+    const ParamRow* applied = AppliedRow(p.profile.params, address);
     if (address + 1 == kSystemParam) {
       if (l.RxValue == kMuteToggle) w.Mute.BackColor = kRed;
     } else if (applied) {
       if (!ApplyDeviceChange(p, address, l.RxValue)) {
         l.AckReply = kReplyReject;
-      } else if (applied->number != kRecallPresetParam) {
+      } else if (applied->number != p.profile.params.RecallPreset()) {
         // A unit still reporting what its recall or reset moved is not
         // lost: the wait for its preset report starts again.
         if (l.ReportWaitTicks > 0) l.ReportWaitTicks = kReportWaitTicks;

@@ -23,15 +23,19 @@
 namespace orvane {
 namespace {
 
-// The dialogs keep the Chinese captions of their menu items in either language.
-inline constexpr const char* kSaveTitle = kSaveFileCaption.zh;
-inline constexpr const char* kOpenTitle = kOpenFileCaption.zh;
 inline constexpr const char* kDatFilter = "*.dat|*.dat";
 // A name typed without a suffix is saved as a .dat file, which the open dialog
 // lists again; "mysettings" alone would be a file that the *.dat filter hides.
 inline constexpr const char* kDatExt = "dat";
 inline constexpr int kFlagOverwritePrompt = 2;
 inline constexpr int kFlagFileMustExist = 0x1000;
+
+// The dialogs keep the Chinese captions of their menu items in every
+// language.
+const char* DialogTitle(const Panel& p, const MenuItem& item) {
+  const CaptionRow* row = CaptionRowOf(p.profile.captions, p.w, item);
+  return row ? row->text.In(kChinese) : "";
+}
 
 FileDialogRequest DialogRequest(Panel& p, DialogUse use, const char* title, int flags) {
   FileDialogRequest r;
@@ -139,9 +143,9 @@ SaveOutcome WriteWholeFile(const std::string& name, const std::string& text) {
   return file.commit() ? SaveOutcome::Saved : failed;
 }
 
-// The file's bytes up to the end of its 25th line (or its end), or nothing
-// when it cannot be opened or read or is too long before line 25 ends.
-std::optional<std::string> ReadFileHead(const std::string& name) {
+// The file's bytes up to the end of its last line (or its end), or nothing
+// when it cannot be opened or read or is too long before that line ends.
+std::optional<std::string> ReadFileHead(const std::string& name, int lines) {
   // Only a plain file is opened: opening a device is not harmless (a serial
   // line raises its control lines, a tape rewinds) and a device is no
   // parameter file. The open does not block and is checked again, in case
@@ -160,7 +164,7 @@ std::optional<std::string> ReadFileHead(const std::string& name) {
   std::string text;
   int lineEnds = 0;
   char chunk[4096];
-  while (lineEnds < kParamFileLines) {
+  while (lineEnds < lines) {
     // Nothing past the limit counts; one byte beyond it is asked for to
     // tell a file that ends there from a longer one.
     const std::int64_t room = kParamFileReadLimit - static_cast<std::int64_t>(text.size());
@@ -170,7 +174,7 @@ std::optional<std::string> ReadFileHead(const std::string& name) {
     const qint64 kept = std::min<std::int64_t>(got, room);
     for (qint64 i = 0; i < kept; ++i) lineEnds += chunk[i] == '\r' ? 1 : 0;
     text.append(chunk, static_cast<std::size_t>(kept));
-    if (lineEnds < kParamFileLines && got > kept) return std::nullopt;
+    if (lineEnds < lines && got > kept) return std::nullopt;
   }
   return text;
 }
@@ -196,39 +200,31 @@ const UploadRow kUploadSequence[] = {
 // offline state, which follows when it is closed: it tells what is about to
 // be so.
 std::string RefusedFileDetails(const std::string& name, const std::string& fault, bool online,
-                               bool chinese) {
-  if (chinese) {
-    return "文件：" + name + "\n拒绝原因：" + fault + "。\n" +
-           (online ? "面板已脱机：所有控件已恢复为默认值，文件没有上传到设备。"
-                   : "所有控件已恢复为默认值。") +
-           "\n窗口显示的是面板自己的值，而不是设备的值：设备只报告它的效果模式，从不报告它的"
-           "设置。联机时载入一个有效的文件，才能使设备与窗口一致。";
-  }
-  return "File: " + name + "\nRefused: " + fault + ".\n" +
-         (online ? "The panel went offline: every control is back at its default, and the file "
-                   "was not uploaded to the unit."
-                 : "Every control is back at its default.") +
-         "\nThe window shows the panel's values, not the unit's: the unit reports only its "
-         "preset, never its settings. Loading a valid file while online is how the unit is "
-         "brought in line with the window.";
+                               Language l) {
+  return FillIn(FileTextIn(FileText::RefusedDetails, l), {name, fault}) +
+         FileTextIn(online ? FileText::RefusedOnline : FileText::RefusedOffline, l) +
+         FileTextIn(FileText::PanelValuesNotUnits, l);
 }
 
 std::uint8_t UploadValue(Panel& p, const UploadRow& row) {
-  if (row.read != UploadRead::Label) return ToWire(p.w, row.param);
+  const ParamTable& t = p.profile.params;
+  if (row.read != UploadRead::Label) return t.ToWire(p.w, row.param);
   // The label holds LabelText of the wire value, so its number is the value.
-  return LeadingByte(DisplayOf(p.w, row.param)->Caption);
+  return LeadingByte(t.DisplayOf(p.w, row.param)->Caption);
 }
 
 }  // namespace
 
 void MenuSaveFileClick(Panel& p) {
-  const std::string name =
-      p.prompts.ShowSave(DialogRequest(p, DialogUse::Save, kSaveTitle, kFlagOverwritePrompt));
+  const std::string name = p.prompts.ShowSave(
+      DialogRequest(p, DialogUse::Save, DialogTitle(p, p.w.MenuSaveFile), kFlagOverwritePrompt));
   if (!name.empty()) {
     p.w.Window.Enabled = false;
     // The controls are read after the dialog closed: the file holds what
     // the panel showed when the user confirmed the name.
-    switch (WriteWholeFile(name, ParamFileText(FileValuesOf(p.w)))) {
+    const ParamFileLayout& layout = p.profile.fileLayout;
+    switch (
+        WriteWholeFile(name, ParamFileText(layout, FileValuesOf(p.profile.params, layout, p.w)))) {
       case SaveOutcome::Saved:
         break;
       case SaveOutcome::FailedOldFileWhole:
@@ -243,30 +239,31 @@ void MenuSaveFileClick(Panel& p) {
 }
 
 void MenuOpenFileClick(Panel& p) {
-  const std::string name =
-      p.prompts.ShowOpen(DialogRequest(p, DialogUse::Open, kOpenTitle, kFlagFileMustExist));
+  const std::string name = p.prompts.ShowOpen(
+      DialogRequest(p, DialogUse::Open, DialogTitle(p, p.w.MenuOpenFile), kFlagFileMustExist));
   if (name.empty()) return;
   p.w.Window.Enabled = false;
 
   bool ok = false;
   std::string fault;
-  const bool chinese = p.Chinese();
-  if (const std::optional<std::string> text = ReadFileHead(name)) {
-    const ParamFileRead read = ReadParamFileText(*text);
+  const Language language = p.CurrentLanguage();
+  const ParamFileLayout& layout = p.profile.fileLayout;
+  if (const std::optional<std::string> text = ReadFileHead(name, layout.Lines())) {
+    const ParamFileRead read = ReadParamFileText(layout, *text);
     // The second pass puts each value on the panel before the next line is
     // looked at; a line that fails leaves the earlier ones shown until the
     // offline state resets them.
     for (std::size_t i = 0; i < read.values.size(); ++i) {
-      ApplyFileValue(p.w, ParamFileLayout()[i], read.values[i]);
+      ApplyFileValue(p.profile.params, p.w, layout.lines[i], read.values[i]);
     }
     ok = read.Valid();
-    if (!ok) fault = ParamFileFault(*text, chinese);
+    if (!ok) fault = ParamFileFault(layout, *text, language);
   } else {
-    fault = UnreadableFileReason(name, chinese);
+    fault = UnreadableFileReason(name, layout.Lines(), language);
   }
 
   if (!ok) {
-    DisplayMessage(p, Message::FileError, RefusedFileDetails(name, fault, p.Online(), chinese));
+    DisplayMessage(p, Message::FileError, RefusedFileDetails(name, fault, p.Online(), language));
     OffLineStatus(p);
   } else if (p.w.LoadFile.Value() == 1) {
     p.link.UploadStep = 1;  // the window is given back by the upload's closing step
@@ -275,22 +272,27 @@ void MenuOpenFileClick(Panel& p) {
   }
 }
 
-std::optional<std::string> ReadParamFileHead(const std::string& name) { return ReadFileHead(name); }
-
-std::string UnreadableFileReason(const std::string& name, bool chinese) {
-  struct stat st {};
-  if (stat(name.c_str(), &st) != 0) return chinese ? "没有这个文件" : "there is no such file";
-  if (!S_ISREG(st.st_mode)) return chinese ? "它不是普通文件" : "it is not a plain file";
-  return chinese ? "它无法读取，或者它的 25 行没有在前 1 MiB 之内结束"
-                 : "it cannot be read, or its 25 lines do not end within its first MiB";
+std::optional<std::string> ReadParamFileHead(const std::string& name, int lines) {
+  return ReadFileHead(name, lines);
 }
 
-std::span<const UploadRow> UploadSequence() { return kUploadSequence; }
+std::string UnreadableFileReason(const std::string& name, int lines, Language l) {
+  struct stat st {};
+  if (stat(name.c_str(), &st) != 0) return FileTextIn(FileText::NoSuchFile, l);
+  if (!S_ISREG(st.st_mode)) return FileTextIn(FileText::NotPlainFile, l);
+  return FillIn(FileTextIn(FileText::Unreadable, l), {std::to_string(lines)});
+}
+
+const UploadSequence& OrvaneUploadSequence() {
+  static const UploadSequence sequence{kUploadSequence};
+  return sequence;
+}
 
 void RunUploadStep(Panel& p) {
   LinkState& l = p.link;
-  if (l.TxParam != 0 || l.UploadStep == 0 || l.UploadStep > std::size(kUploadSequence)) return;
-  const UploadRow& row = kUploadSequence[l.UploadStep - 1];
+  const std::span<const UploadRow> steps = p.profile.uploadSequence.steps;
+  if (l.TxParam != 0 || l.UploadStep == 0 || l.UploadStep > steps.size()) return;
+  const UploadRow& row = steps[l.UploadStep - 1];
   if (row.read == UploadRead::None) {
     l.UploadStep = 0;
     p.w.Window.Enabled = true;

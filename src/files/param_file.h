@@ -1,6 +1,8 @@
-// Parameter files: 25 settings as a small text file of 25 lines
-// "NN:VVV//Comment" ending in CR LF; save, load with its checks, and the
-// upload of a loaded set to the unit.
+// Parameter files: a unit's settings as a small text file of lines
+// "NN:VVV//Comment" ending in CR LF (25 for the Orvane unit), laid out as
+// the unit's profile says (files/param_file_format.h); save, load with its
+// checks, and the upload of a loaded set to the unit in the order of the
+// profile's UploadSequence.
 //
 // Choices of this program where the file and the disk can fail:
 //  - A save writes a temporary file beside the chosen one and renames it
@@ -14,8 +16,8 @@
 //    a folder, a device or a pipe, no rights, a read error) is an invalid
 //    file, found without opening a device or a pipe: the file-error
 //    message and the offline state, with nothing applied. So is a file whose
-//    first 25 lines do not end within its first MiB: parameter files are a
-//    few hundred bytes, and the panel does not read a large file whole.
+//    lines do not end within its first MiB: parameter files are a few
+//    hundred bytes, and the panel does not read a large file whole.
 //  - The file is read once into memory and both passes run on those bytes,
 //    so the second pass sees exactly what the first one checked.
 //  - The box of a refused file keeps its one line and tells the rest in its
@@ -49,27 +51,35 @@ enum class UploadRead : std::uint8_t {
 };
 
 struct UploadRow {
-  std::uint8_t step;   // 1 to 27
+  std::uint8_t step;   // 1, 2, ...: the row's place in the sequence
   std::uint8_t param;  // 0 for the closing step
   std::uint8_t line;   // the file line whose setting goes out; 0: none
   UploadRead read;
   std::uint8_t next;  // the step after this one; 0: idle
 };
 
-// The 26 sends of the upload in order, then the closing step 27.
-std::span<const UploadRow> UploadSequence();
+// A unit's upload: its sends in order, then the closing step.
+struct UploadSequence {
+  std::span<const UploadRow> steps;
+  // The commands an upload sends: every step but the closing one.
+  int Sends() const { return static_cast<int>(steps.size()) - 1; }
+};
+// The Orvane unit's: 26 sends, then the closing step 27.
+const UploadSequence& OrvaneUploadSequence();
 
 // How much of a file the loader reads at most while looking for the end of
-// its 25th line.
+// its last line.
 inline constexpr std::int64_t kParamFileReadLimit = 1 << 20;
 
-// The bytes the loader reads of a file (up to the end of its 25th line), or
-// nothing when it cannot be opened or read, is no plain file, or is too
-// long before line 25 ends; the loader's checks then run on these bytes.
-std::optional<std::string> ReadParamFileHead(const std::string& name);
+// The bytes the loader reads of a file of `lines` lines (up to the end of
+// its last line), or nothing when it cannot be opened or read, is no plain
+// file, or is too long before its last line ends; the loader's checks then
+// run on these bytes.
+std::optional<std::string> ReadParamFileHead(const std::string& name, int lines);
 
-// Why ReadParamFileHead found nothing to read in `name`, in Chinese or English:
-// no such file, no plain file, or unreadable (or too long before line 25 ends).
-std::string UnreadableFileReason(const std::string& name, bool chinese);
+// Why ReadParamFileHead found nothing to read in `name`, in language `l`:
+// no such file, no plain file, or unreadable (or too long before its last
+// line ends).
+std::string UnreadableFileReason(const std::string& name, int lines, Language l);
 
 }  // namespace orvane

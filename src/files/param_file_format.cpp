@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "model/leading_number.h"
+#include "panel/messages.h"
 #include "params/param_table.h"
 
 namespace orvane {
@@ -11,7 +12,7 @@ namespace {
 
 // The comments are fixed texts: existing files carry them as they are,
 // spelling included.
-const ParamFileLine kLayout[kParamFileLines] = {
+const ParamFileLine kLayout[] = {
     {1, "//Music Vocal", 20, 3, false},
     {2, "//Music Pitch", 19, 10, false},
     {3, "//Music Treble", 16, 20, false},
@@ -50,16 +51,20 @@ std::string ThreeDigits(int n) {
 
 }  // namespace
 
-std::span<const ParamFileLine> ParamFileLayout() { return kLayout; }
-
-std::string FormatParamLine(int line, std::uint8_t value) {
-  return TwoDigits(line) + ":" + ThreeDigits(value) + kLayout[line - 1].comment;
+const ParamFileLayout& OrvaneFileLayout() {
+  static_assert(std::size(kLayout) == kParamFileLines);
+  static const ParamFileLayout layout{kLayout};
+  return layout;
 }
 
-std::string ParamFileText(const ParamFileValues& values) {
+std::string FormatParamLine(const ParamFileLayout& layout, int line, std::uint8_t value) {
+  return TwoDigits(line) + ":" + ThreeDigits(value) + layout.lines[line - 1].comment;
+}
+
+std::string ParamFileText(const ParamFileLayout& layout, const ParamFileValues& values) {
   std::string text;
-  for (const ParamFileLine& row : kLayout) {
-    text += FormatParamLine(row.line, values[row.line - 1]);
+  for (const ParamFileLine& row : layout.lines) {
+    text += FormatParamLine(layout, row.line, values[row.line - 1]);
     text += "\r\n";
   }
   return text;
@@ -93,43 +98,46 @@ std::optional<std::uint8_t> LineFileValue(std::string_view line) {
   return static_cast<std::uint8_t>(v);
 }
 
-bool FileValueAccepted(int line, std::uint8_t value) {
-  return line >= 1 && line <= kParamFileLines && value <= kLayout[line - 1].acceptedMax;
+bool FileValueAccepted(const ParamFileLayout& layout, int line, std::uint8_t value) {
+  return line >= 1 && line <= layout.Lines() && value <= layout.lines[line - 1].acceptedMax;
 }
 
-ParamFileRead ReadParamFileText(std::string_view text) {
+ParamFileRead ReadParamFileText(const ParamFileLayout& layout, std::string_view text) {
   ParamFileRead read;
-  const std::vector<std::string_view> lines = ParamFileTextLines(text, kParamFileLines);
-  if (lines.size() < kParamFileLines) return read;
-  for (int p = 1; p <= kParamFileLines; ++p) {
+  const int count = layout.Lines();
+  read.lines = layout.lines.size();
+  const std::vector<std::string_view> lines = ParamFileTextLines(text, read.lines);
+  if (lines.size() < read.lines) return read;
+  for (int p = 1; p <= count; ++p) {
     if (!LineNumberPasses(lines[p - 1], p)) return read;
   }
   read.numbersPass = true;
-  for (int p = 1; p <= kParamFileLines; ++p) {
+  for (int p = 1; p <= count; ++p) {
     const std::optional<std::uint8_t> v = LineFileValue(lines[p - 1]);
-    if (!v || !FileValueAccepted(p, *v)) break;
+    if (!v || !FileValueAccepted(layout, p, *v)) break;
     read.values.push_back(*v);
   }
   return read;
 }
 
-std::uint8_t FileValueOf(const MainWindow& w, const ParamFileLine& row) {
-  const std::uint8_t wire = ToWire(w, row.param);
+std::uint8_t FileValueOf(const ParamTable& params, const MainWindow& w, const ParamFileLine& row) {
+  const std::uint8_t wire = params.ToWire(w, row.param);
   if (!row.mirrored) return wire;
-  const int max = SliderOf(w, row.param)->Max();
+  const int max = params.SliderOf(w, row.param)->Max();
   return static_cast<std::uint8_t>(std::clamp(max - wire, 0, 255));
 }
 
-ParamFileValues FileValuesOf(const MainWindow& w) {
-  ParamFileValues values{};
-  for (const ParamFileLine& row : kLayout) values[row.line - 1] = FileValueOf(w, row);
+ParamFileValues FileValuesOf(const ParamTable& params, const ParamFileLayout& layout,
+                             const MainWindow& w) {
+  ParamFileValues values(layout.lines.size());
+  for (const ParamFileLine& row : layout.lines) values[row.line - 1] = FileValueOf(params, w, row);
   return values;
 }
 
-void ApplyFileValue(MainWindow& w, const ParamFileLine& row, std::uint8_t value) {
-  const ParamRow& param = Param(row.param);
-  const int wire = row.mirrored ? SliderOf(w, row.param)->Max() - value : value;
-  SetFromWire(w, param, wire);
+void ApplyFileValue(const ParamTable& params, MainWindow& w, const ParamFileLine& row,
+                    std::uint8_t value) {
+  const int wire = row.mirrored ? params.SliderOf(w, row.param)->Max() - value : value;
+  params.SetFromWire(w, row.param, wire);
 }
 
 namespace {
@@ -153,43 +161,35 @@ std::string Quoted(std::string_view line) {
 }
 
 // "line 07 \"07:...\"" or "第 07 行 \"07:...\"".
-std::string LineShown(int n, std::string_view line, bool chinese) {
-  return (chinese ? "第 " + TwoDigits(n) + " 行 " : "line " + TwoDigits(n) + " ") + Quoted(line);
+std::string LineShown(int n, std::string_view line, Language l) {
+  return FillIn(FileTextIn(FileText::LineShown, l), {TwoDigits(n), Quoted(line)});
 }
 
 }  // namespace
 
-std::string ParamFileFault(std::string_view text, bool chinese) {
-  const std::vector<std::string_view> lines = ParamFileTextLines(text, kParamFileLines);
-  if (lines.size() < kParamFileLines) {
-    const std::string count = std::to_string(lines.size());
-    if (chinese) return "它只有 " + count + " 行；参数文件有 25 行，每行以 CR LF 结尾";
-    return "it has " + count + (lines.size() == 1 ? " line" : " lines") +
-           "; a parameter file has 25, each ending in CR LF";
+std::string ParamFileFault(const ParamFileLayout& layout, std::string_view text, Language l) {
+  const int count = layout.Lines();
+  const std::vector<std::string_view> lines = ParamFileTextLines(text, layout.lines.size());
+  if (lines.size() < layout.lines.size()) {
+    const FileText t = lines.size() == 1 ? FileText::TooFewLinesOne : FileText::TooFewLines;
+    return FillIn(FileTextIn(t, l), {std::to_string(lines.size()), std::to_string(count)});
   }
-  for (int n = 1; n <= kParamFileLines; ++n) {
+  for (int n = 1; n <= count; ++n) {
     if (!LineNumberPasses(lines[n - 1], n)) {
-      return LineShown(n, lines[n - 1], chinese) +
-             (chinese ? "：它不是以自己的行号 " + TwoDigits(n) + " 开头"
-                      : ": it does not start with its number " + TwoDigits(n));
+      return FillIn(FileTextIn(FileText::NotItsNumber, l),
+                    {LineShown(n, lines[n - 1], l), TwoDigits(n)});
     }
   }
-  for (int n = 1; n <= kParamFileLines; ++n) {
+  for (int n = 1; n <= count; ++n) {
     const std::optional<std::uint8_t> v = LineFileValue(lines[n - 1]);
-    if (!v) {
-      return LineShown(n, lines[n - 1], chinese) +
-             (chinese ? "：第 4 到 6 位的数字不在 0 到 255 之间"
-                      : ": the number in its places 4 to 6 is not 0 to 255");
-    }
-    if (!FileValueAccepted(n, *v)) {
-      const std::string value = std::to_string(*v);
-      const std::string highest = std::to_string(ParamFileLayout()[n - 1].acceptedMax);
-      return LineShown(n, lines[n - 1], chinese) +
-             (chinese ? "：" + value + " 超过了 " + highest + "，这一行最大为 " + highest
-                      : ": " + value + " is above " + highest + ", the highest that line takes");
+    if (!v) return FillIn(FileTextIn(FileText::NoValue, l), {LineShown(n, lines[n - 1], l)});
+    if (!FileValueAccepted(layout, n, *v)) {
+      return FillIn(FileTextIn(FileText::AboveHighest, l),
+                    {LineShown(n, lines[n - 1], l), std::to_string(*v),
+                     std::to_string(layout.lines[n - 1].acceptedMax)});
     }
   }
-  return chinese ? "面板不接受这个文件" : "the panel refuses it";
+  return FileTextIn(FileText::Refused, l);
 }
 
 }  // namespace orvane

@@ -123,11 +123,18 @@ const char* VariantTitle(int variant) { return kVariantTitles[variant - 1]; }
 
 std::span<const CaptionRow> CaptionRows() { return kCaptionRows; }
 
-const CaptionRow* CaptionRowOf(MainWindow& w, const Control& c) {
-  for (const CaptionRow& r : kCaptionRows) {
-    if (&r.control(w) == &c) return &r;
+std::string FillIn(std::string_view text, std::initializer_list<std::string_view> args) {
+  std::string filled;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t n = i + 1 < text.size() ? static_cast<std::size_t>(text[i + 1] - '1') : 9;
+    if (text[i] == '%' && n < args.size()) {
+      filled += args.begin()[n];
+      ++i;
+    } else {
+      filled += text[i];
+    }
   }
-  return nullptr;
+  return filled;
 }
 
 }  // namespace orvane

@@ -339,7 +339,9 @@ void MainWindow::Register(Control& c, std::string name) {
 // The tables in drawing order: the ground and its lines, the controls placed
 // by hand, the sliders with their value labels, the menu bar; then the
 // design's values, the captions and what a screen reader says.
-MainWindow::MainWindow(int variant) {
+MainWindow::MainWindow(int variant) : MainWindow(variant, CaptionRows()) {}
+
+MainWindow::MainWindow(int variant, std::span<const CaptionRow> captions) : captions_(captions) {
   Register(Shape1, kGround.name);
   Apply(Shape1, kGround);
   Shape1.FillColor = kTeal;
@@ -373,7 +375,7 @@ MainWindow::MainWindow(int variant) {
     s.Max = r.max;
     s.SetValue(r.min);
   }
-  for (const CaptionRow& r : CaptionRows()) r.control(*this).Caption = r.Built();
+  for (const CaptionRow& r : captions_) r.control(*this).Caption = r.Built();
   LinkSpeech();
   ApplyVariantLayout(variant);
 }
@@ -391,7 +393,9 @@ void MainWindow::ApplyVariantLayout(int variant) {
     if (cell.height) c.Height = *cell.height;
     if (cell.visible) c.Visible = *cell.visible;
     if (cell.recaption) {
-      if (const CaptionRow* own = CaptionRowOf(*this, c)) c.Caption = own->InVariant(variant);
+      if (const CaptionRow* own = CaptionRowOf(captions_, *this, c)) {
+        c.Caption = own->InVariant(variant);
+      }
     }
   }
   Line& l14 = LineN(14);

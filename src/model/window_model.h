@@ -6,10 +6,12 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "model/controls.h"
+#include "model/text_columns.h"
 
 namespace orvane {
 
@@ -67,8 +69,11 @@ inline constexpr int kTwipsPerPixel = 15;
 class MainWindow {
  public:
   // Builds every control from the design tables: positions, captions,
-  // fonts, colours, design ranges; then applies `variant`'s layout.
+  // fonts, colours, design ranges; then applies `variant`'s layout. The
+  // captions are the Orvane unit's table (model/captions.h) unless a unit's
+  // profile gives its own.
   explicit MainWindow(int variant = 3);
+  MainWindow(int variant, std::span<const CaptionRow> captions);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
@@ -137,11 +142,15 @@ class MainWindow {
   // order its buttons stand now (window_reading.cpp).
   std::vector<const Control*> TabOrder() const;
 
+  // The caption table the window was built from.
+  std::span<const CaptionRow> Captions() const { return captions_; }
+
  private:
   void Register(Control& c, std::string name);
   // Points every control's SpokenBy and DescribedBy at the captions that
   // name and describe it (window_reading.cpp).
   void LinkSpeech();
+  std::span<const CaptionRow> captions_;
   std::vector<Control*> all_;
 };
 

@@ -1,6 +1,6 @@
-// The one context every procedure of the panel works on: the window model,
-// the link state, the serial port and the prompts. Passed by reference,
-// never held in a global.
+// The one context every procedure of the panel works on: the unit's profile
+// (panel/unit_profile.h), the window model, the link state, the serial port
+// and the prompts. Passed by reference, never held in a global.
 #pragma once
 
 #include "link/frame.h"
@@ -9,6 +9,7 @@
 #include "model/captions.h"
 #include "model/window_model.h"
 #include "panel/prompts.h"
+#include "panel/unit_profile.h"
 
 namespace orvane {
 
@@ -16,8 +17,9 @@ struct Panel {
   // The model variant of this build.
   static constexpr int kBuildVariant = 3;
 
-  Panel(SerialPort& p, Prompts& pr, int variant = kBuildVariant)
-      : variant(variant), w(variant), port(p), prompts(pr) {}
+  Panel(const UnitProfile& unit, SerialPort& p, Prompts& pr, int variant = kBuildVariant)
+      : profile(unit), variant(variant), w(variant, unit.captions), port(p), prompts(pr) {}
+  const UnitProfile& profile;
   const int variant;  // the variant the window is built for; LoadWindow makes it ModelVariant
   MainWindow w;
   LinkState link;
@@ -26,8 +28,10 @@ struct Panel {
 
   // The online flag: the panel is online exactly while Mute is enabled.
   bool Online() const { return w.Mute.Enabled; }
-  // The language flag: Chinese exactly while the Open File item reads so.
-  bool Chinese() const { return w.MenuOpenFile.Caption == kOpenFileCaption.zh; }
+  // The language shown, read off the Open File item (ShownLanguage), and the
+  // language flag: Chinese exactly while that item reads "打开文件".
+  Language CurrentLanguage() const { return ShownLanguage(profile.captions, w); }
+  bool Chinese() const { return CurrentLanguage() == kChinese; }
 };
 
 // The senders of link/frame.h on the panel's own link state and port.

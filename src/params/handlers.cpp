@@ -9,38 +9,42 @@ namespace orvane {
 
 void SliderScroll(Panel& p, int param) {
   MainWindow& w = p.w;
-  const std::uint8_t wire = ToWire(w, param);
-  const std::string text = LabelText(param, wire);
-  SliderOf(w, param)->ToolTipText = text;
-  DisplayOf(w, param)->Caption = text;
+  const ParamTable& t = p.profile.params;
+  const std::uint8_t wire = t.ToWire(w, param);
+  const std::string text = t.LabelText(param, wire);
+  t.SliderOf(w, param)->ToolTipText = text;
+  t.DisplayOf(w, param)->Caption = text;
   if (!p.Online()) return;
   StartCommand(p, static_cast<std::uint8_t>(param), wire);
 }
 
 void GroupClick(Panel& p, int param, int index) {
-  Param(param).select(p.w, index);
+  const ParamTable& t = p.profile.params;
+  t[param].select(p.w, index);
   if (!p.Online()) return;
-  StartCommand(p, static_cast<std::uint8_t>(param), ToWire(p.w, param));
+  StartCommand(p, static_cast<std::uint8_t>(param), t.ToWire(p.w, param));
 }
 
-void SuperBassClick(Panel& p) {
-  if (!p.w.SuperBass.Enabled || !p.Online()) return;
-  StartCommand(p, kSuperBassParam, ToWire(p.w, kSuperBassParam));
+void CheckBoxClick(Panel& p, int param) {
+  const ParamTable& t = p.profile.params;
+  if (!(p.w.*(t[param].check)).Enabled || !p.Online()) return;
+  StartCommand(p, static_cast<std::uint8_t>(param), t.ToWire(p.w, param));
 }
 
-void SurroundModeClick(Panel& p, int option) {
-  const OptionButton& o = p.w.*(Param(kSurroundModeParam).options[option]);
+void OptionClick(Panel& p, int param, int option) {
+  const OptionButton& o = p.w.*(p.profile.params[param].options[option]);
   if (!o.Enabled || !p.Online()) return;
-  StartCommand(p, kSurroundModeParam, static_cast<std::uint8_t>(option));
+  StartCommand(p, static_cast<std::uint8_t>(param), static_cast<std::uint8_t>(option));
 }
 
 void MaxVolumeChange(Panel& p, int param) {
   MainWindow& w = p.w;
-  const ParamRow& row = Param(param);
+  const ParamTable& t = p.profile.params;
+  const ParamRow& row = t[param];
   SpinButton& spin = w.*(row.spin);
   Label& limitLabel = w.*(row.display);
-  Slider& volume = *SliderOf(w, row.chained);
-  Label& volumeLabel = *DisplayOf(w, row.chained);
+  Slider& volume = *t.SliderOf(w, row.chained);
+  Label& volumeLabel = *t.DisplayOf(w, row.chained);
   if (!spin.Enabled) return;
   limitLabel.Caption = std::to_string(spin.Value());
   const int limit = spin.Value();
@@ -65,16 +69,17 @@ void SaveModeClick(Panel& p) {
 void RunModeClick(Panel& p, int index) {
   MainWindow& w = p.w;
   if (!p.Online()) return;
-  SelectButton(w.RunMode, index);
+  const ParamTable& t = p.profile.params;
+  t[t.RecallPreset()].select(w, index);
   if (p.link.SaveBlinkTicks <= 0) {
-    StartCommand(p, kRecallPresetParam, static_cast<std::uint8_t>(index));
+    StartCommand(p, p.profile.params.RecallPreset(), static_cast<std::uint8_t>(index));
     // The unit's preset report gives the window back.
     w.Window.Enabled = false;
     p.link.ReportWaitTicks = kReportWaitTicks;
   } else {
     p.link.SaveBlinkTicks = 0;
     w.SaveMode.BackColor = kButtonFace;
-    StartCommand(p, kStorePresetParam, static_cast<std::uint8_t>(index));
+    StartCommand(p, p.profile.params.StorePreset(), static_cast<std::uint8_t>(index));
   }
 }
 

@@ -14,12 +14,14 @@ namespace orvane {
 // A person moved the slider of parameter `param` (its Scroll).
 void SliderScroll(Panel& p, int param);
 // A person clicked button `index` of the selector row of parameter `param`
-// (one of SelectorParams()).
+// (one of the table's Selectors()).
 void GroupClick(Panel& p, int param, int index);
-// Click of SuperBass (raised whenever its value changes).
-void SuperBassClick(Panel& p);
-// Click of SurroundMode1 (option 0) or SurroundMode2 (option 1).
-void SurroundModeClick(Panel& p, int option);
+// Click of the check box of parameter `param`, SuperBass (raised whenever
+// its value changes).
+void CheckBoxClick(Panel& p, int param);
+// Click of option 0 or 1 of the option pair of parameter `param`,
+// SurroundMode1 or SurroundMode2.
+void OptionClick(Panel& p, int param, int option);
 // Value change of the spin button of a volume limit (a Spin row): the
 // limit rescales the volume it governs.
 void MaxVolumeChange(Panel& p, int param);

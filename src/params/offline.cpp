@@ -6,26 +6,26 @@
 namespace orvane {
 namespace {
 
-void SetLimitDefault(MainWindow& w, const ParamRow& row) {
+void SetLimitDefault(MainWindow& w, const ParamTable& t, const ParamRow& row) {
   SpinButton& spin = w.*(row.spin);
   spin.SetValue(row.offline);
   (w.*(row.display)).Caption = std::to_string(spin.Value());
   // The spin button's own handler rescales its volume when the value
   // changes; when it did not change (or the handler is not wired) the
   // volume must still end with the limit as its Max.
-  SliderOf(w, row.chained)->SetMax(spin.Value());
+  t.SliderOf(w, row.chained)->SetMax(spin.Value());
 }
 
 // Every row to its offline default, in table order: the limits come before
 // the volumes they govern, so each volume's default is measured against its
 // limit. Only the check box, the options and the spin buttons raise their
 // handlers when set from code, and with Mute disabled those send nothing.
-void SetDefaults(MainWindow& w) {
-  for (const ParamRow& row : AllParams()) {
+void SetDefaults(MainWindow& w, const ParamTable& t) {
+  for (const ParamRow& row : t.Rows()) {
     if (row.kind == ParamKind::Spin) {
-      SetLimitDefault(w, row);
+      SetLimitDefault(w, t, row);
     } else {
-      SetFromWire(w, row, row.offline);
+      t.SetFromWire(w, row.number, row.offline);
     }
   }
 }
@@ -39,9 +39,9 @@ void OffLineStatus(Panel& p) {
   // the check box and the options are reset, their handlers only rescale
   // and repaint. (Mute is disabled again, and painted, further down.)
   w.Mute.Enabled = false;
-  w.StatusDisplay.Caption = p.Chinese() ? kStatusOfflineZh : kStatusOfflineEn;
+  w.StatusDisplay.Caption = kStatusOfflineCaption.In(p.CurrentLanguage());
 
-  SetDefaults(w);
+  SetDefaults(w, p.profile.params);
 
   w.Mute.Enabled = false;
   w.Mute.BackColor = kButtonFace;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 
 #include "link/frame.h"
 #include "model/selector.h"
@@ -44,7 +45,7 @@ int SelectedIn(const W& w) {
 // format, what the unit may report, the offline default (a wire
 // value), then the control. The limits (30, 31) name the volume they govern.
 // clang-format off
-constexpr ParamRow kRows[kParamCount] = {
+constexpr ParamRow kRows[] = {
     {1, nullptr, K::Command, 0, 0, M::Command, 0, 255, F::None, kNotApplied, kNoSelection, ORVANE_NONE},
     {2, "EchoDelay", K::Slider, 0, 250, M::Inverted, 0, 250, F::Plain, {250}, 180, ORVANE_SL(EchoDelay)},
     {3, "EchoRepat", K::Slider, 0, 40, M::Inverted, 0, 40, F::Plain, {40}, 20, ORVANE_SL(EchoRepat)},
@@ -94,44 +95,30 @@ constexpr ParamRow kRows[kParamCount] = {
 #undef ORVANE_OP
 #undef ORVANE_NONE
 
-constexpr bool RowsAreNumberedInOrder() {
-  for (int i = 0; i < kParamCount; ++i) {
-    if (kRows[i].number != i + 1) return false;
+// The Orvane table is checked as it is compiled; ParamTable checks any
+// table again when it is made.
+constexpr bool RowsAreNumberedInOrder(std::span<const ParamRow> rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].number != i + 1) return false;
   }
   return true;
 }
-static_assert(RowsAreNumberedInOrder());
-static_assert(kRows[kSystemParam - 1].kind == K::Command);
-static_assert(kRows[kSuperBassParam - 1].kind == K::CheckBox);
-static_assert(kRows[kSurroundModeParam - 1].kind == K::OptionPair);
-static_assert(kRows[kRecallPresetParam - 1].kind == K::Preset);
-static_assert(kRows[kStorePresetParam - 1].kind == K::Preset);
-
 // A limit comes before the volume it governs: OffLineStatus sets the rows in
 // table order, and a volume's default is measured against its limit.
-constexpr bool LimitsPrecedeTheirVolumes() {
-  for (const ParamRow& r : kRows) {
+constexpr bool LimitsPrecedeTheirVolumes(std::span<const ParamRow> rows) {
+  for (const ParamRow& r : rows) {
     if (r.kind != K::Spin) continue;
-    if (r.chained <= r.number || r.chained > kParamCount) return false;
-    if (kRows[r.chained - 1].kind != K::Slider) return false;
+    if (r.chained <= r.number || r.chained > rows.size()) return false;
+    if (rows[r.chained - 1].kind != K::Slider) return false;
   }
   return true;
 }
-static_assert(LimitsPrecedeTheirVolumes());
-
-template <ParamKind kind>
-constexpr auto NumbersOf() {
-  constexpr auto count = std::ranges::count(kRows, kind, &ParamRow::kind);
-  std::array<std::uint8_t, count> numbers{};
-  std::size_t i = 0;
-  for (const ParamRow& r : kRows) {
-    if (r.kind == kind) numbers[i++] = r.number;
-  }
-  return numbers;
-}
-constexpr auto kSliderParams = NumbersOf<K::Slider>();
-constexpr auto kSelectorParams = NumbersOf<K::Group>();
-static_assert(kSliderParams.size() == 26 && kSelectorParams.size() == 6);
+static_assert(std::size(kRows) == 39);
+static_assert(RowsAreNumberedInOrder(kRows));
+static_assert(LimitsPrecedeTheirVolumes(kRows));
+static_assert(kRows[kSystemParam - 1].kind == K::Command);
+static_assert(kRows[37].kind == K::Preset && kRows[37].device.max >= 0);  // 38 recalls
+static_assert(kRows[38].kind == K::Preset && kRows[38].device.max < 0);   // 39 stores
 
 std::string Signed(int d, const char* unit) {
   if (d == 0) return std::string("0") + unit;
@@ -142,29 +129,51 @@ std::uint8_t Byte(int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255
 
 }  // namespace
 
-const ParamRow* FindParam(int number) {
-  return number >= 1 && number <= kParamCount ? &kRows[number - 1] : nullptr;
+ParamTable::ParamTable(std::span<const ParamRow> rows) : rows_(rows) {
+  if (rows.empty() || !RowsAreNumberedInOrder(rows) || rows[0].kind != K::Command) {
+    throw std::logic_error(
+        "a parameter table is numbered 1, 2, ... with the system commands first");
+  }
+  if (!LimitsPrecedeTheirVolumes(rows)) {
+    throw std::logic_error("a limit comes before the slider it governs");
+  }
+  for (const ParamRow& r : rows) {
+    if (r.kind == K::Slider) sliders_.push_back(r.number);
+    if (r.kind == K::Group) selectors_.push_back(r.number);
+    if (r.kind != K::Preset) continue;
+    std::uint8_t& preset = r.device.max >= 0 ? recall_ : store_;
+    if (preset != 0) throw std::logic_error("a unit has one recall and one store of a preset");
+    preset = r.number;
+  }
 }
-const ParamRow& Param(int number) { return kRows[number - 1]; }
-std::span<const ParamRow> AllParams() { return kRows; }
-std::span<const std::uint8_t> SliderParams() { return kSliderParams; }
-std::span<const std::uint8_t> SelectorParams() { return kSelectorParams; }
 
-Slider* SliderOf(MainWindow& w, int number) {
-  const ParamRow* r = FindParam(number);
+const ParamRow* ParamTable::Find(int number) const {
+  return number >= 1 && number <= Size() ? &rows_[number - 1] : nullptr;
+}
+const ParamRow& ParamTable::operator[](int number) const { return rows_[number - 1]; }
+
+const ParamRow* ParamTable::LimitOf(int volume) const {
+  for (const ParamRow& row : rows_) {
+    if (row.kind == K::Spin && row.chained == volume) return &row;
+  }
+  return nullptr;
+}
+
+Slider* ParamTable::SliderOf(MainWindow& w, int number) const {
+  const ParamRow* r = Find(number);
   return r && r->slider ? &(w.*(r->slider)) : nullptr;
 }
-const Slider* SliderOf(const MainWindow& w, int number) {
-  const ParamRow* r = FindParam(number);
+const Slider* ParamTable::SliderOf(const MainWindow& w, int number) const {
+  const ParamRow* r = Find(number);
   return r && r->slider ? &(w.*(r->slider)) : nullptr;
 }
-Label* DisplayOf(MainWindow& w, int number) {
-  const ParamRow* r = FindParam(number);
+Label* ParamTable::DisplayOf(MainWindow& w, int number) const {
+  const ParamRow* r = Find(number);
   return r && r->display ? &(w.*(r->display)) : nullptr;
 }
 
-std::uint8_t ToWire(const MainWindow& w, int number) {
-  const ParamRow& r = Param(number);
+std::uint8_t ParamTable::ToWire(const MainWindow& w, int number) const {
+  const ParamRow& r = (*this)[number];
   switch (r.mapping) {
     case M::Inverted: {
       const Slider& s = w.*(r.slider);
@@ -196,8 +205,8 @@ std::uint8_t ToWire(const MainWindow& w, int number) {
   return 0;
 }
 
-int FromWire(const MainWindow& w, int number, int wire) {
-  const ParamRow& r = Param(number);
+int ParamTable::FromWire(const MainWindow& w, int number, int wire) const {
+  const ParamRow& r = (*this)[number];
   switch (r.mapping) {
     case M::Inverted:
       return (w.*(r.slider)).Max() - wire;
@@ -212,8 +221,8 @@ int FromWire(const MainWindow& w, int number, int wire) {
   }
 }
 
-void SetFromWire(MainWindow& w, const ParamRow& row, int wire) {
-  const int n = row.number;
+void ParamTable::SetFromWire(MainWindow& w, int n, int wire) const {
+  const ParamRow& row = (*this)[n];
   switch (row.kind) {
     case K::Slider:
       (w.*(row.slider)).SetValue(FromWire(w, n, wire));
@@ -233,6 +242,15 @@ void SetFromWire(MainWindow& w, const ParamRow& row, int wire) {
     case K::Command:
       break;
   }
+}
+
+std::string ParamTable::LabelText(int number, int wire) const {
+  return FormatLabel((*this)[number].format, wire);
+}
+
+const ParamTable& OrvaneParamTable() {
+  static const ParamTable table(kRows);
+  return table;
 }
 
 std::string FormatLabel(LabelFormat format, int w) {
@@ -257,7 +275,5 @@ std::string FormatLabel(LabelFormat format, int w) {
   }
   return {};
 }
-
-std::string LabelText(int number, int wire) { return FormatLabel(Param(number).format, wire); }
 
 }  // namespace orvane

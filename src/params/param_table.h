@@ -1,29 +1,23 @@
-// The unit's 39 parameters as one table: for each, the control that shows
-// it, how the control's state becomes the byte on the wire and back, what a
-// frame of the unit may carry for it, the panel's default and the text of
-// its value label. Everything that sends, receives, stores, loads or resets
-// a parameter goes through these rows, and the lists of sliders and selector
+// A unit's parameters as one table (ParamTable): for each, the control
+// that shows it, how the control's state becomes the byte on the wire and
+// back, what a frame of the unit may carry for it, the panel's default and
+// the text of its value label. Everything that sends, receives, stores,
+// loads or resets a parameter goes through these rows, reached through the
+// unit's profile (p.profile.params), and the lists of sliders and selector
 // rows are taken from them. The address byte of a frame is the parameter
-// number minus 1. A parameter's name in either language is the caption that
+// number minus 1. A parameter's name in each language is the caption that
 // names its control (model/captions.h, SpokenName): the rows keep no copy.
+// The Orvane unit's 39 rows are OrvaneParamTable().
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "model/window_model.h"
 
 namespace orvane {
-
-inline constexpr int kParamCount = 39;
-
-// The parameters that one control's handler names. Parameter 1, the system
-// commands, is kSystemParam of link/frame.h.
-inline constexpr std::uint8_t kSuperBassParam = 23;
-inline constexpr std::uint8_t kSurroundModeParam = 25;
-inline constexpr std::uint8_t kRecallPresetParam = 38;  // also the unit's preset report
-inline constexpr std::uint8_t kStorePresetParam = 39;   // while SaveMode is armed
 
 // The wire value of the MusicSelect button "Auto" (kAutoInput); in the
 // unit's report of the input selection it is the flag bit of automatic
@@ -34,7 +28,7 @@ enum class ParamKind : std::uint8_t {
   Command,  // parameter 1: no control
   Slider,   // with its value label
   Group,    // a selector row; a click sends the clicked button
-  Preset,   // the RunMode row: a click recalls (38) or stores (39) a preset
+  Preset,   // the RunMode row: a click recalls or stores a preset
   CheckBox,
   OptionPair,  // two option buttons, one chosen
   Spin,        // a volume limit: with its value label and the volume it governs
@@ -66,7 +60,8 @@ enum class LabelFormat : std::uint8_t {
 // below floor taken as floor. The input selection takes every byte (its
 // report is a flag byte, see SourceCode). max -1: the unit's frame changes
 // nothing here (parameter 1 is the system frame of the frame reader; a
-// stored preset, 39, is not shown).
+// stored preset is not shown). Of the two Preset rows, the one the unit
+// reports is the recall (and the preset in use), the other the store.
 struct DeviceRange {
   int max;
   int floor = 0;
@@ -78,7 +73,7 @@ inline constexpr DeviceRange kNotApplied{-1};
 inline constexpr int kNoSelection = -1;
 
 struct ParamRow {
-  std::uint8_t number;  // 1 to 39
+  std::uint8_t number;  // 1 to the table's size, in order
   const char* control;  // the control's name; nullptr for parameter 1
   ParamKind kind;
   int rangeMin, rangeMax;  // the control's design range (slider, spin) or indices
@@ -102,38 +97,64 @@ struct ParamRow {
   OptionButton MainWindow::*options[2] = {nullptr, nullptr};
 };
 
-// The row of parameter 1 to 39; nullptr outside.
-const ParamRow* FindParam(int number);
-const ParamRow& Param(int number);  // number must be 1 to 39
-std::span<const ParamRow> AllParams();
+// The rows of one unit, numbered 1, 2, ... in order, parameter 1 the
+// system commands (kSystemParam), with the operations of the table. The
+// rows are checked when the table is made: numbered in order, parameter 1 a
+// command, every limit before the slider it governs, at most one recall
+// and one store row; a table that breaks them is refused (logic_error).
+class ParamTable {
+ public:
+  explicit ParamTable(std::span<const ParamRow> rows);
 
-// The parameter numbers of the 26 sliders and of the 6 selector rows whose
-// click sends the clicked button, in table order.
-std::span<const std::uint8_t> SliderParams();
-std::span<const std::uint8_t> SelectorParams();
+  std::span<const ParamRow> Rows() const { return rows_; }
+  int Size() const { return static_cast<int>(rows_.size()); }
+  // The row of a parameter number; nullptr outside the table.
+  const ParamRow* Find(int number) const;
+  const ParamRow& operator[](int number) const;  // number must be in the table
 
-Slider* SliderOf(MainWindow& w, int number);
-const Slider* SliderOf(const MainWindow& w, int number);
-Label* DisplayOf(MainWindow& w, int number);
+  // The parameter numbers of the sliders and of the selector rows whose
+  // click sends the clicked button, in table order.
+  std::span<const std::uint8_t> Sliders() const { return sliders_; }
+  std::span<const std::uint8_t> Selectors() const { return selectors_; }
+  // The preset parameters: the recall a RunMode click sends and the unit
+  // reports, and the store while SaveMode is armed; 0 where the unit has
+  // none.
+  std::uint8_t RecallPreset() const { return recall_; }
+  std::uint8_t StorePreset() const { return store_; }
+  // The limit (a Spin row) whose value is the Max of slider `volume`;
+  // nullptr for other sliders.
+  const ParamRow* LimitOf(int volume) const;
 
-// The current wire value of a parameter, from its control (not parameter 1).
-// A group with no selection reads 0.
-std::uint8_t ToWire(const MainWindow& w, int number);
+  Slider* SliderOf(MainWindow& w, int number) const;
+  const Slider* SliderOf(const MainWindow& w, int number) const;
+  Label* DisplayOf(MainWindow& w, int number) const;
 
-// The control state a wire value stands for: the slider Value (not clamped:
-// the slider clamps when it is set), the button index, the check state, the
-// option index, the spin value.
-int FromWire(const MainWindow& w, int number, int wire);
+  // The current wire value of a parameter, from its control (not parameter
+  // 1). A group with no selection reads 0.
+  std::uint8_t ToWire(const MainWindow& w, int number) const;
+  // The control state a wire value stands for: the slider Value (not
+  // clamped: the slider clamps when it is set), the button index, the check
+  // state, the option index, the spin value.
+  int FromWire(const MainWindow& w, int number, int wire) const;
+  // Sets the control of a slider, selector, check box or option row to the
+  // state a wire value stands for, as code sets it (the check box and the
+  // options raise their Click): a slider and its value label, which shows
+  // what the slider holds after clamping; a selector row painted as its
+  // click paints it. Tooltips are left alone; other kinds are left as they
+  // are.
+  void SetFromWire(MainWindow& w, int number, int wire) const;
+  // The value label's text for a wire value, by the row's label format.
+  std::string LabelText(int number, int wire) const;
 
-// Sets the control of a slider, selector, check box or option row to the
-// state a wire value stands for, as code sets it (the check box and the
-// options raise their Click): a slider and its value label, which shows what
-// the slider holds after clamping; a selector row painted as its click
-// paints it. Tooltips are left alone; other kinds are left as they are.
-void SetFromWire(MainWindow& w, const ParamRow& row, int wire);
+ private:
+  std::span<const ParamRow> rows_;
+  std::vector<std::uint8_t> sliders_, selectors_;
+  std::uint8_t recall_ = 0, store_ = 0;
+};
 
-// The value label's text for a wire value, by the row's label format.
-std::string LabelText(int number, int wire);
+// The Orvane unit's 39 parameters.
+const ParamTable& OrvaneParamTable();
+
 std::string FormatLabel(LabelFormat format, int wire);
 
 }  // namespace orvane

@@ -17,11 +17,12 @@ namespace {
 using K = PageControlKind;
 using W = MainWindow;
 
-// The page's controls: the parameter table's rows that have a control, then the two buttons
-// of their own.
-std::vector<PageControl> MakePageControls() {
+// The page's controls: the parameter table's rows that have a control, then the buttons of
+// their own.
+std::vector<PageControl> MakePageControls(const UnitProfile& unit) {
   std::vector<PageControl> all;
-  for (const ParamRow& r : AllParams()) {
+  const ParamTable& t = unit.params;
+  for (const ParamRow& r : t.Rows()) {
     const auto add = [&](K kind) { all.push_back({r.control, kind, r.number, &r, nullptr}); };
     switch (r.kind) {
       case ParamKind::Slider:
@@ -32,7 +33,7 @@ std::vector<PageControl> MakePageControls() {
         break;
       case ParamKind::Preset:
         // Recall and store are one row of buttons; Save decides which one a click sends.
-        if (r.number == kRecallPresetParam) add(K::Row);
+        if (r.number == t.RecallPreset()) add(K::Row);
         break;
       case ParamKind::CheckBox:
         add(K::CheckBox);
@@ -47,46 +48,11 @@ std::vector<PageControl> MakePageControls() {
         break;  // the system commands: Mute sends the one a page may send
     }
   }
-  all.push_back({"Mute", K::Button, kSystemParam, nullptr, &W::Mute});
-  all.push_back({"SaveMode", K::Button, kStorePresetParam, nullptr, &W::SaveMode});
+  for (const PageButton& b : unit.page.buttons) {
+    all.push_back({b.name, K::Button, b.param, nullptr, b.button});
+  }
   return all;
 }
-
-const std::vector<PageControl>& AllPageControls() {
-  static const std::vector<PageControl> all = MakePageControls();
-  return all;
-}
-
-// The window's groups, each under its heading, as the page shows them. The order of the
-// groups and of the controls in each is the window's reading order (its Tab order), not this
-// table's.
-struct GroupRow {
-  Label W::*heading;
-  std::vector<const char*> controls;
-};
-const GroupRow kGroups[] = {
-    {&W::Label100, {"MusicSelect"}},
-    {&W::Label200, {"MusicVocal"}},
-    {&W::Label300, {"MusicPitch"}},
-    {&W::Label400, {"MusicTreble", "MusicMid", "MusicBass"}},
-    {&W::Label500,
-     {"MusicBalance", "MusicInputGain", "SubwoofLpf", "MaxMusicVolume", "MaxMicVolume", "SuperBass",
-      "Mute", "SurroundMode1"}},
-    {&W::Label800, {"MicVolume", "MusicVolume"}},
-    {&W::Label900, {"BgmVolume", "SubwoofVolume", "CenterVolume", "SurroundVolume"}},
-    {&W::Label2200, {"MicEQ100Hz", "MicEQ300Hz", "MicEQ900Hz", "MicEQ2k7Hz", "MicEQ8kHz"}},
-    {&W::Label2300,
-     {"MicExciter", "MicNoiseGate", "SingSubwoofVolume", "FeedbackTime", "FeedbackMode"}},
-    {&W::Label2400, {"EchoDelay", "EchoRepat", "ReverbDelay", "ReverbLevel", "EffectLevel"}},
-    {&W::Label3500, {"KaraokeMode"}},
-    {&W::Label3600, {"EchoMode"}},
-    {&W::Label3700, {"RunMode", "SaveMode"}},
-};
-
-// What the host of the evening reaches for, in the order a phone shows it first.
-const char* const kHostControls[] = {"MicVolume",   "MusicVolume", "EchoDelay",   "EchoRepat",
-                                     "ReverbDelay", "ReverbLevel", "EffectLevel", "MusicPitch",
-                                     "RunMode",     "SaveMode",    "Mute"};
 
 QString Str(const std::string& s) { return QString::fromStdString(s); }
 
@@ -108,19 +74,25 @@ const Control& NamingControl(const MainWindow& w, const PageControl& c) {
   return first;
 }
 
-// A caption in both languages for the page, from the caption table's page column.
+// A caption in every language for the page, keyed by the language's code, from the caption
+// table's page column.
 QJsonObject PageCaption(const Panel& p, const Control& c) {
-  auto& w = const_cast<MainWindow&>(p.w);  // the caption table's accessors take a mutable window
-  const CaptionRow* row = CaptionRowOf(w, c);
-  if (row == nullptr) {  // a button that shows a picture is named by its sign
-    const QString sign = Str(SpokenName(c));
-    return {{"zh", sign}, {"en", sign}};
+  const CaptionRow* row = CaptionRowOf(p.profile.captions, p.w, c);
+  QJsonObject caption;
+  for (std::size_t l = 0; l < kLanguageCount; ++l) {
+    // A button that shows a picture is named by its sign.
+    caption.insert(
+        QLatin1String(kLanguages[l].code),
+        row ? QString::fromUtf8(row->OnPage(Language(l), p.variant)) : Str(SpokenName(c)));
   }
-  return {{"zh", QString::fromUtf8(row->OnPage(true, p.variant))},
-          {"en", QString::fromUtf8(row->OnPage(false, p.variant))}};
+  return caption;
 }
-QJsonObject BothLanguages(const Caption& c) {
-  return {{"zh", QString::fromUtf8(c.zh)}, {"en", QString::fromUtf8(c.en ? c.en : c.zh)}};
+QJsonObject EveryLanguage(const Caption& c) {
+  QJsonObject caption;
+  for (std::size_t l = 0; l < kLanguageCount; ++l) {
+    caption.insert(QLatin1String(kLanguages[l].code), QString::fromUtf8(c.In(Language(l))));
+  }
+  return caption;
 }
 
 // The place of every control in the window's reading order.
@@ -181,7 +153,13 @@ QString OutOfRange(int lo, int hi) {
 
 }  // namespace
 
-std::span<const PageControl> PageControls() { return AllPageControls(); }
+std::span<const PageControl> PageControls(const UnitProfile& unit) {
+  // Made once for each unit, as the program's profiles live as long as it.
+  static std::map<const UnitProfile*, std::vector<PageControl>> made;
+  auto it = made.find(&unit);
+  if (it == made.end()) it = made.emplace(&unit, MakePageControls(unit)).first;
+  return it->second;
+}
 
 std::vector<Control*> WindowControls(MainWindow& w, const PageControl& c) {
   const ParamRow* r = c.row;
@@ -210,14 +188,15 @@ std::vector<const Control*> WindowControls(const MainWindow& w, const PageContro
   return {m.begin(), m.end()};
 }
 
-const PageControl* FindPageControl(QStringView name) {
-  for (const PageControl& c : AllPageControls()) {
+const PageControl* FindPageControl(const UnitProfile& unit, QStringView name) {
+  for (const PageControl& c : PageControls(unit)) {
     if (name == QLatin1String(c.name)) return &c;
   }
   return nullptr;
 }
 
-bool ParseRequest(QByteArrayView text, PageRequest& request, QString& reason) {
+bool ParseRequest(const UnitProfile& unit, QByteArrayView text, PageRequest& request,
+                  QString& reason) {
   request = {};
   if (text.size() > kMaxRequestBytes) {
     reason = QStringLiteral("message too long: at most %1 bytes").arg(kMaxRequestBytes);
@@ -241,7 +220,7 @@ bool ParseRequest(QByteArrayView text, PageRequest& request, QString& reason) {
     reason = QStringLiteral("no control named");
     return false;
   }
-  request.control = FindPageControl(name.toString());
+  request.control = FindPageControl(unit, name.toString());
   if (request.control == nullptr) {
     reason = QStringLiteral("unknown control: %1").arg(name.toString().left(32));
     return false;
@@ -314,7 +293,7 @@ bool ApplyRequest(Panel& p, const PageRequest& request, QString& reason, const H
         return false;
       }
       if (!s.Interactive()) return disabled();
-      s.UserScroll(FromWire(w, c.param, value));
+      s.UserScroll(p.profile.params.FromWire(w, c.param, value));
       return true;
     }
     case K::Row:
@@ -381,6 +360,7 @@ bool ApplyRequest(Panel& p, const PageRequest& request, QString& reason, const H
 PageState TakePageState(const Panel& p, const HostBusy& busy) {
   const MainWindow& w = p.w;
   PageState s;
+  s.unit = &p.profile;
   s.online = p.Online();
   s.waiting = !w.Window.Enabled;
   s.port = w.ComSelect.Text();
@@ -399,7 +379,7 @@ PageState TakePageState(const Panel& p, const HostBusy& busy) {
   } else {
     s.status = PanelStatus::Online;
   }
-  const std::span<const PageControl> controls = PageControls();
+  const std::span<const PageControl> controls = PageControls(p.profile);
   s.controls.reserve(controls.size());
   // The window's own rule (Interactive) and the page's: nothing unless the panel would take a
   // person's action now.
@@ -410,7 +390,7 @@ PageState TakePageState(const Panel& p, const HostBusy& busy) {
     for (const Control* m : members) cs.enabled.push_back(ready && m->Interactive());
     switch (c.kind) {
       case K::Slider:
-        cs.value = ToWire(w, c.param);
+        cs.value = p.profile.params.ToWire(w, c.param);
         std::tie(cs.min, cs.max) = UnitRange(w, c);
         cs.text = (w.*(c.row->display)).Caption;
         break;
@@ -430,12 +410,12 @@ PageState TakePageState(const Panel& p, const HostBusy& busy) {
         cs.value = (w.*(c.row->check)).Value();
         break;
       case K::Options:
-        cs.value = ToWire(w, c.param);
+        cs.value = p.profile.params.ToWire(w, c.param);
         break;
       case K::Button:
         // Save is armed for as long as it blinks on the window; the page shows it lit.
-        cs.value = c.param == kStorePresetParam ? p.link.SaveBlinkTicks > 0
-                                                : (w.*(c.button)).BackColor == kRed;
+        cs.value = c.param == p.profile.params.StorePreset() ? p.link.SaveBlinkTicks > 0
+                                                             : (w.*(c.button)).BackColor == kRed;
         break;
     }
     s.controls.push_back(std::move(cs));
@@ -445,7 +425,8 @@ PageState TakePageState(const Panel& p, const HostBusy& busy) {
 
 std::optional<QJsonObject> StateMessage(const PageState& now, const PageState* before) {
   QJsonObject controls;
-  const std::span<const PageControl> all = PageControls();
+  const std::span<const PageControl> all =
+      now.unit ? PageControls(*now.unit) : std::span<const PageControl>();
   for (std::size_t i = 0; i < now.controls.size() && i < all.size(); ++i) {
     const PageControlState& c = now.controls[i];
     if (before && i < before->controls.size() && before->controls[i] == c) continue;
@@ -487,7 +468,7 @@ QJsonObject HelloMessage(const Panel& p) {
   const MainWindow& w = p.w;
   const std::map<const Control*, int> places = ReadingPlaces(w);
   std::vector<const PageControl*> order;
-  for (const PageControl& c : PageControls()) order.push_back(&c);
+  for (const PageControl& c : PageControls(p.profile)) order.push_back(&c);
   std::stable_sort(order.begin(), order.end(), [&](const PageControl* a, const PageControl* b) {
     return PlaceOf(places, w, *a) < PlaceOf(places, w, *b);
   });
@@ -523,10 +504,11 @@ QJsonObject HelloMessage(const Panel& p) {
 
   QJsonArray groups;
   std::vector<std::pair<int, QJsonObject>> placed;
-  for (const GroupRow& g : kGroups) {
+  for (const PageGroup& g : p.profile.page.groups) {
     std::vector<const PageControl*> members;
     for (const char* name : g.controls) {
-      if (const PageControl* c = FindPageControl(QString::fromLatin1(name))) members.push_back(c);
+      const PageControl* c = FindPageControl(p.profile, QString::fromLatin1(name));
+      if (c) members.push_back(c);
     }
     if (members.empty()) continue;
     std::stable_sort(members.begin(), members.end(), [&](const auto* a, const auto* b) {
@@ -543,13 +525,13 @@ QJsonObject HelloMessage(const Panel& p) {
   for (const auto& [place, g] : placed) groups.append(g);
 
   QJsonArray host;
-  for (const char* name : kHostControls) host.append(QLatin1String(name));
+  for (const char* name : p.profile.page.host) host.append(QLatin1String(name));
 
   return QJsonObject{{"type", "hello"},
                      {"title", Str(w.Caption)},
                      {"controls", controls},
                      {"groups", groups},
-                     {"host", QJsonObject{{"caption", BothLanguages(kRemoteHostGroupCaption)},
+                     {"host", QJsonObject{{"caption", EveryLanguage(kRemoteHostGroupCaption)},
                                           {"controls", host}}}};
 }
 

@@ -1,12 +1,13 @@
 // What the page and the panel say to each other over the socket, as JSON text messages, and
 // what the server hands a paired browser besides (the page's files, its manifest and icons).
 //
-// The page is built from the panel's own tables: every control of the window that sets a
-// parameter (the parameter table's rows: all sliders, every selector row, super bass, the
-// surround options, the two volume limits, the presets), Save and Mute. Each is named by the
-// panel's own control name, the one the parameter table gives it (the surround options are
-// "SurroundMode1", the name of their row). The page has no control, range or caption of its
-// own: the hello message hands it all.
+// The page is built from the tables of the unit's profile (panel/unit_profile.h): every
+// control of the window that sets a parameter (the parameter table's rows: all sliders, every
+// selector row, super bass, the surround options, the two volume limits, the presets), and
+// the profile's buttons of their own, Save and Mute; its groups and its host's controls are
+// the profile's too. Each is named by the panel's own control name, the one the parameter
+// table gives it (the surround options are "SurroundMode1", the name of their row). The page
+// has no control, range or caption of its own: the hello message hands it all.
 //
 // The page sends one request a message:
 //   {"control": "EchoDelay", "value": 120}   a slider, on the unit's scale (the value its label
@@ -25,8 +26,8 @@
 //   {"type": "refused", "control": "EchoDelay", "reason": "value out of range: 0 to 250"}
 //
 // The panel sends, once a socket opens, the hello (the controls in the order the window reads
-// them, their captions in both languages, the window's groups and the host's group), then the
-// state of every control; after that only what changed:
+// them, their captions in every language keyed by its code, the window's groups and the
+// host's group), then the state of every control; after that only what changed:
 //   {"type": "hello", "title": "...",
 //    "controls": [{"name": "MusicSelect", "kind": "row", "param": 27,
 //                  "caption": {"zh": "音乐输入", "en": "Music input"},
@@ -79,15 +80,15 @@ enum class PageControlKind : std::uint8_t { Slider, Row, CheckBox, Options, Spin
 struct PageControl {
   const char* name;  // the panel's control name, the page's data-control
   PageControlKind kind;
-  int param;                   // the parameter the control sends (Mute 1, SaveMode 39)
+  int param;                   // the parameter the control sends (Mute 1, SaveMode the store)
   const ParamRow* row;         // its row of the parameter table; nullptr for a button of its own
   Button MainWindow::*button;  // a button of its own; nullptr otherwise
 };
 
-// Every control of the page: one for each row of the parameter table that has a control
-// (the presets' two rows are one row of buttons), then Mute and Save.
-std::span<const PageControl> PageControls();
-const PageControl* FindPageControl(QStringView name);
+// Every control of the page of `unit`: one for each row of the parameter table that has a
+// control (the presets' two rows are one row of buttons), then the profile's own buttons.
+std::span<const PageControl> PageControls(const UnitProfile& unit);
+const PageControl* FindPageControl(const UnitProfile& unit, QStringView name);
 // The controls of the window a page control stands for: the buttons of a row or the two
 // options by their index, else the one control.
 std::vector<Control*> WindowControls(MainWindow& w, const PageControl& c);
@@ -108,10 +109,11 @@ struct PageRequest {
   std::optional<int> value;
 };
 
-// Reads one message of a page: well formed, a control of the page, a whole number where the
-// control takes one and none where it takes none. Says why not in `reason`; `control` is
-// filled as soon as the control is known, so a refusal can name it.
-bool ParseRequest(QByteArrayView text, PageRequest& request, QString& reason);
+// Reads one message of a page of `unit`: well formed, a control of the page, a whole number
+// where the control takes one and none where it takes none. Says why not in `reason`;
+// `control` is filled as soon as the control is known, so a refusal can name it.
+bool ParseRequest(const UnitProfile& unit, QByteArrayView text, PageRequest& request,
+                  QString& reason);
 
 // Checks a parsed request against the panel as it is now (no box or dialog open, online,
 // taking input, the value in the control's range) and puts it into the model as a person's
@@ -139,6 +141,7 @@ struct PageControlState {
 };
 
 struct PageState {
+  const UnitProfile* unit = nullptr;  // whose controls `controls` are
   PanelStatus status = PanelStatus::Offline;
   std::string port;  // the port list's entry ("COM 1"), "" when none
   std::string text;  // the open box's text or the dialog's title

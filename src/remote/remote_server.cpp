@@ -324,7 +324,7 @@ void RemoteServer::OnMessage(Page& page, const QByteArray& text) {
   }
   PageRequest request;
   QString reason;
-  if (!ParseRequest(text, request, reason)) {
+  if (!ParseRequest(panel_.profile, text, request, reason)) {
     Refuse(page, request.control, reason);
     return;
   }

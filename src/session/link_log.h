@@ -26,22 +26,27 @@ Q_DECLARE_LOGGING_CATEGORY(lcLink)
 
 namespace orvane {
 
-// What bytes the panel wrote mean: a frame by its parameter, or a reply.
-// "P16 MusicTreble 13 (+3dB)", "P1 connect, model variant 3", "reply: accept".
-std::string DescribeSent(std::span<const std::uint8_t> bytes);
+class ParamTable;
+struct Panel;
+
+// What bytes the panel wrote mean: a frame by its parameter in the unit's
+// table, or a reply. "P16 MusicTreble 13 (+3dB)", "P1 connect, model
+// variant 3", "reply: accept".
+std::string DescribeSent(const ParamTable& params, std::span<const std::uint8_t> bytes);
 // What bytes the panel read mean. While a command waits (awaitingAck), the
 // first byte is the unit's answer to it; otherwise the bytes are the unit's
 // own frame.
-std::string DescribeReceived(std::span<const std::uint8_t> bytes, bool awaitingAck);
+std::string DescribeReceived(const ParamTable& params, std::span<const std::uint8_t> bytes,
+                             bool awaitingAck);
 // "AA 0F 0D 47".
 std::string HexBytes(std::span<const std::uint8_t> bytes);
 
 class LinkLogPort : public SerialPort {
  public:
   explicit LinkLogPort(SerialPort& inner) : inner_(inner) {}
-  // The link state whose tick count and command the lines report; until it
-  // is given, lines carry tick 0 and read every input as the unit's own.
-  void Follow(const LinkState& link) { link_ = &link; }
+  // The panel whose tick count and command the lines report, and whose
+  // unit's table decodes the frames; until it is given, no line is written.
+  void Follow(const Panel& panel);
 
   // Told of every byte written (sent = true) or read, log on or off.
   std::function<void(bool sent, std::span<const std::uint8_t> bytes)> OnTraffic;
@@ -75,6 +80,7 @@ class LinkLogPort : public SerialPort {
 
   SerialPort& inner_;
   const LinkState* link_ = nullptr;
+  const ParamTable* params_ = nullptr;
 };
 
 }  // namespace orvane

@@ -70,12 +70,13 @@ void TakeAcknowledgement(Panel& p) {
   // What came behind the acknowledgement in the same read is the unit's
   // own: held, and answered as its frame once no command is in flight.
   l.RxHeld.insert(l.RxHeld.end(), l.RxBuffer.begin() + 1, l.RxBuffer.end());
-  const ParamRow* sent = FindParam(l.TxParam);
+  const ParamTable& t = p.profile.params;
+  const ParamRow* sent = t.Find(l.TxParam);
   if (sent && sent->chained != 0) {
     // The countdown of this very tick follows; one tick more keeps the
     // chained frame's resends 50 ticks apart, as for any other command.
     const std::uint8_t volume = sent->chained;
-    StartCommand(p, volume, LeadingByte(DisplayOf(p.w, volume)->Caption), kAckWaitTicks + 1);
+    StartCommand(p, volume, LeadingByte(t.DisplayOf(p.w, volume)->Caption), kAckWaitTicks + 1);
   } else {
     l.TxParam = 0;
     l.TxValue = 0;

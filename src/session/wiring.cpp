@@ -9,34 +9,53 @@
 namespace orvane {
 namespace {
 
-// The controls of the parameter rows are wired from the table; the RunMode
-// row of the two preset parameters, the check box and the options by name,
-// as their handlers are named after them.
+// The controls of the parameter rows are wired from the unit's table: the
+// sliders, the selector rows, the limits, the check box (SuperBass) and the
+// option pair (SurroundMode1, SurroundMode2); the preset row to the presets'
+// own handler, which sends the recall or the store. Mute and SaveMode have
+// no row.
 void WireParamControls(Panel& p) {
   MainWindow& w = p.w;
   Panel* panel = &p;
-  for (std::uint8_t n : SliderParams()) {
-    SliderOf(w, n)->OnScroll = [panel, n] { SliderScroll(*panel, n); };
-  }
-  for (std::uint8_t param : SelectorParams()) {
-    std::span<Button> row = Param(param).group(w);
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      row[i].OnClick = [panel, param, i] { GroupClick(*panel, param, static_cast<int>(i)); };
-    }
-  }
-  for (const ParamRow& r : AllParams()) {
-    if (r.kind != ParamKind::Spin) continue;
+  const ParamTable& t = p.profile.params;
+  for (const ParamRow& r : t.Rows()) {
     const std::uint8_t n = r.number;
-    (w.*(r.spin)).OnChange = [panel, n] { MaxVolumeChange(*panel, n); };
-  }
-  for (std::size_t i = 0; i < w.RunMode.size(); ++i) {
-    w.RunMode[i].OnClick = [panel, i] { RunModeClick(*panel, static_cast<int>(i)); };
+    switch (r.kind) {
+      case ParamKind::Slider:
+        (w.*(r.slider)).OnScroll = [panel, n] { SliderScroll(*panel, n); };
+        break;
+      case ParamKind::Group: {
+        std::span<Button> row = r.group(w);
+        for (std::size_t i = 0; i < row.size(); ++i) {
+          row[i].OnClick = [panel, n, i] { GroupClick(*panel, n, static_cast<int>(i)); };
+        }
+        break;
+      }
+      case ParamKind::Preset: {
+        if (n != t.RecallPreset()) break;  // the store shares the recall's buttons
+        std::span<Button> row = r.group(w);
+        for (std::size_t i = 0; i < row.size(); ++i) {
+          row[i].OnClick = [panel, i] { RunModeClick(*panel, static_cast<int>(i)); };
+        }
+        break;
+      }
+      case ParamKind::Spin:
+        (w.*(r.spin)).OnChange = [panel, n] { MaxVolumeChange(*panel, n); };
+        break;
+      case ParamKind::CheckBox:
+        (w.*(r.check)).OnClick = [panel, n] { CheckBoxClick(*panel, n); };
+        break;
+      case ParamKind::OptionPair:
+        for (int i = 0; i < 2; ++i) {
+          (w.*(r.options[i])).OnClick = [panel, n, i] { OptionClick(*panel, n, i); };
+        }
+        break;
+      case ParamKind::Command:
+        break;
+    }
   }
   w.Mute.OnClick = [panel] { MuteClick(*panel); };
   w.SaveMode.OnClick = [panel] { SaveModeClick(*panel); };
-  w.SuperBass.OnClick = [panel] { SuperBassClick(*panel); };
-  w.SurroundMode1.OnClick = [panel] { SurroundModeClick(*panel, 0); };
-  w.SurroundMode2.OnClick = [panel] { SurroundModeClick(*panel, 1); };
 }
 
 }  // namespace

@@ -85,13 +85,12 @@ int MenuBarHeight(const QFont& font, int width) {
   bar.setNativeMenuBar(false);
   bar.setFont(font);
   int height = 0;
-  for (const bool chinese : {true, false}) {
+  for (std::size_t language = 0; language < kLanguageCount; ++language) {
     bar.clear();
-    for (const CaptionRow& row : CaptionRows()) {
+    for (const CaptionRow& row : design.Captions()) {
       const Control& c = row.control(design);
       if (c.Kind() != ControlKind::MenuItem) continue;
-      const std::string caption = chinese || !row.text.en ? row.Built() : row.text.en;
-      bar.addAction(MenuActionText(caption, MenuMnemonic(c.Name)));
+      bar.addAction(MenuActionText(row.Shown(Language(language)), MenuMnemonic(c.Name)));
     }
     height = std::max(height, bar.heightForWidth(width));
   }

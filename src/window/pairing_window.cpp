@@ -22,7 +22,7 @@ constexpr int kQuietModules = 4;  // the light margin a QR reader needs around t
 constexpr int kModulePixels = 6;
 constexpr int kTextWidth = 460;  // the sentences wrap at this width, the address stays whole
 
-// The window's own texts, in the panel's two languages.
+// The window's own texts, a column per language.
 constexpr Caption kTitle{"遥控", "Remote"};
 constexpr Caption kHint{"用手机扫描二维码，打开遥控页面",
                         "Scan the code with a phone to open the remote"};
@@ -68,8 +68,8 @@ QLabel* CentredLabel(const char* name) {
 
 }  // namespace
 
-PairingWindow::PairingWindow(std::function<bool()> chinese, QWidget* parent)
-    : QWidget(parent, Qt::Window), chinese_(std::move(chinese)) {
+PairingWindow::PairingWindow(std::function<Language()> language, QWidget* parent)
+    : QWidget(parent, Qt::Window), language_(std::move(language)) {
   setObjectName(QStringLiteral("pairing"));
   setWindowIcon(PanelIcon());
   setFont(WithSongFallback(font()));
@@ -105,7 +105,7 @@ PairingWindow::PairingWindow(std::function<bool()> chinese, QWidget* parent)
   connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::close);
   layout->addWidget(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  shownChinese_ = !chinese_ || chinese_();
+  shownLanguage_ = language_ ? language_() : kChinese;
   SetTexts();
 }
 
@@ -133,14 +133,14 @@ void PairingWindow::Show(const PairingShown& shown) {
     choiceGroup_->addButton(b, static_cast<int>(i));
     choiceLayout_->addWidget(b);
   }
-  shownChinese_ = !chinese_ || chinese_();
+  shownLanguage_ = language_ ? language_() : kChinese;
   SetTexts();
 }
 
 void PairingWindow::FollowLanguage() {
-  const bool chinese = !chinese_ || chinese_();
-  if (chinese == shownChinese_) return;
-  shownChinese_ = chinese;
+  const Language language = language_ ? language_() : kChinese;
+  if (language == shownLanguage_) return;
+  shownLanguage_ = language;
   SetTexts();
 }
 
@@ -150,8 +150,8 @@ void PairingWindow::changeEvent(QEvent* event) {
 }
 
 void PairingWindow::SetTexts() {
-  const bool zh = shownChinese_;
-  const auto t = [zh](const Caption& c) { return QString::fromUtf8(zh ? c.zh : c.en); };
+  const Language l = shownLanguage_;
+  const auto t = [l](const Caption& c) { return QString::fromUtf8(c.In(l)); };
   setWindowTitle(t(kTitle));
   hint_->setText(t(kHint));
   listening_->setVisible(shown_.started && !shown_.listening.isEmpty());

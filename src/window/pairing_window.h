@@ -17,6 +17,8 @@
 #include <functional>
 #include <vector>
 
+#include "model/text_columns.h"
+
 class QButtonGroup;
 class QLabel;
 class QPushButton;
@@ -44,8 +46,9 @@ struct PairingShown {
 
 class PairingWindow : public QWidget {
  public:
-  // `chinese`: the panel's language flag, read whenever the texts are set.
-  explicit PairingWindow(std::function<bool()> chinese, QWidget* parent = nullptr);
+  // `language`: the panel's language, read whenever the texts are set;
+  // without it, Chinese.
+  explicit PairingWindow(std::function<Language()> language, QWidget* parent = nullptr);
 
   void Show(const PairingShown& shown);
   // Sets the texts again when the panel's language is no longer the one they are in.
@@ -59,8 +62,8 @@ class PairingWindow : public QWidget {
  private:
   void SetTexts();
 
-  std::function<bool()> chinese_;
-  bool shownChinese_ = true;
+  std::function<Language()> language_;
+  Language shownLanguage_ = kChinese;
   PairingShown shown_;
   QLabel* hint_;
   QLabel* code_;

@@ -146,25 +146,29 @@ constexpr int kDialogTeardownDelayMs = 500;
 
 QtPrompts::QtPrompts() = default;
 QtPrompts::~QtPrompts() {
-  if (qtChineseInstalled_) QCoreApplication::removeTranslator(qtChinese_.get());
+  if (installed_ >= 0) QCoreApplication::removeTranslator(qtWords_[installed_].get());
 }
 
-void QtPrompts::FollowLanguage(std::function<bool()> chinese) { chinese_ = std::move(chinese); }
+void QtPrompts::FollowLanguage(std::function<Language()> language) {
+  language_ = std::move(language);
+}
 
 void QtPrompts::UseLanguage() {
-  const bool chinese = chinese_ && chinese_();
-  if (chinese && !qtChineseTried_) {
-    qtChineseTried_ = true;
-    qtChinese_ = std::make_unique<QTranslator>();
-    qtChineseLoaded_ = qtChinese_->load(QStringLiteral("qtbase_zh_CN"),
-                                        QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+  // Without a panel to follow, Qt's own English stands.
+  const int wanted = language_ ? static_cast<int>(Column(language_())) : -1;
+  const bool hasOwn = wanted >= 0 && *kQtTranslations.In(Language(wanted)) != 0;
+  if (hasOwn && !qtWordsTried_[wanted]) {
+    qtWordsTried_[wanted] = true;
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QString::fromLatin1(kQtTranslations.In(Language(wanted))),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      qtWords_[wanted] = std::move(translator);
+    }
   }
-  if (chinese && qtChineseLoaded_ && !qtChineseInstalled_) {
-    qtChineseInstalled_ = QCoreApplication::installTranslator(qtChinese_.get());
-  } else if (!chinese && qtChineseInstalled_) {
-    QCoreApplication::removeTranslator(qtChinese_.get());
-    qtChineseInstalled_ = false;
-  }
+  const int next = hasOwn && qtWords_[wanted] ? wanted : -1;
+  if (next == installed_) return;
+  if (installed_ >= 0) QCoreApplication::removeTranslator(qtWords_[installed_].get());
+  installed_ = next >= 0 && QCoreApplication::installTranslator(qtWords_[next].get()) ? next : -1;
 }
 
 void QtPrompts::MessageBox(const std::string& text, const std::string& caption) {

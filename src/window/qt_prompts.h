@@ -17,9 +17,10 @@
 //    sides) and as its longest line, which is never wrapped: the lines are
 //    the panel's own and are shown as written.
 //  - Qt's own words on the boxes and dialogs (the OK button, "Save",
-//    "Cancel") follow the panel's language: Qt's Chinese translation is
-//    installed while the panel shows Chinese. Where it is missing they stay
-//    English.
+//    "Cancel") follow the panel's language: Qt's translation of the
+//    language shown (kQtTranslations, a column per language) is installed
+//    while the panel shows it, Qt's Chinese while it shows Chinese. Where it
+//    is missing they stay English.
 //  - The file dialogs are Qt's own, not the desktop's, on every desktop. A
 //    name typed in the save dialog that is an existing file is that file,
 //    and the question whether to replace it follows; a name without a suffix
@@ -35,9 +36,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 
+#include "model/text_columns.h"
 #include "panel/prompts.h"
 
 class QTranslator;
@@ -45,13 +48,17 @@ class QWidget;
 
 namespace orvane {
 
+// The name of Qt's own translation of each language, "" where Qt's English
+// stands.
+inline constexpr Caption kQtTranslations{"qtbase_zh_CN", ""};
+
 class QtPrompts : public Prompts {
  public:
   QtPrompts();
   ~QtPrompts() override;
 
-  // The panel's language flag, read each time a box or a dialog opens.
-  void FollowLanguage(std::function<bool()> chinese);
+  // The panel's language, read each time a box or a dialog opens.
+  void FollowLanguage(std::function<Language()> language);
 
   void MessageBox(const std::string& text, const std::string& caption) override;
   void MessageBoxWithDetails(const std::string& text, const std::string& caption,
@@ -84,13 +91,16 @@ class QtPrompts : public Prompts {
   static int CaptionWidth(const QString& caption);
 
  private:
-  // Installs or removes Qt's Chinese translation to match the panel.
+  // Installs Qt's translation of the panel's language, or none.
   void UseLanguage();
   std::string RunFileDialog(const FileDialogRequest& r, bool save);
 
-  std::function<bool()> chinese_;
-  std::unique_ptr<QTranslator> qtChinese_;
-  bool qtChineseLoaded_ = false, qtChineseTried_ = false, qtChineseInstalled_ = false;
+  std::function<Language()> language_;
+  // Qt's translations, loaded the first time their language shows; a
+  // language whose translation is missing keeps a null one.
+  std::array<std::unique_ptr<QTranslator>, kLanguageCount> qtWords_;
+  std::array<bool, kLanguageCount> qtWordsTried_{};
+  int installed_ = -1;  // the column whose translation is installed
   QString lastFolder_;
 };
 

@@ -54,6 +54,7 @@
 #include "remote/remote_server.h"
 #include "serial/qt_serial_port.h"
 #include "session/session.h"
+#include "support/orvane_tables.h"
 #include "unit_sim.h"
 #include "window/panel_widgets.h"
 #include "window/panel_window.h"
@@ -294,7 +295,8 @@ class Host {
       std::string name;
       int value = 0;
       in >> name >> value;
-      const PageControl* c = orvane::remote::FindPageControl(QString::fromStdString(name));
+      const PageControl* c =
+          orvane::remote::FindPageControl(orvane::OrvaneUnit(), QString::fromStdString(name));
       if (c == nullptr) return;
       if (verb == "window") {
         later([this, c, value] { Act(*c, value); });
@@ -362,8 +364,8 @@ int main(int argc, char** argv) {
 
   orvane::QtSerialPort port;
   HostPrompts prompts;
-  orvane::Panel panel(port, prompts);
-  prompts.FollowLanguage([&panel] { return panel.Chinese(); });
+  orvane::Panel panel(orvane::OrvaneUnit(), port, prompts);
+  prompts.FollowLanguage([&panel] { return panel.CurrentLanguage(); });
   orvane::LoadWindow(panel);
   orvane::PanelWindow window(panel);
   window.show();

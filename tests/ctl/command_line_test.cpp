@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "ctl/settings.h"
+#include "support/orvane_tables.h"
 
 namespace orvane::ctl {
 
@@ -115,7 +116,7 @@ TEST(ManualPage, ListsTheNamesSetTakes) {
       name += c;
     }
   }
-  EXPECT_EQ(names, SettableNames());
+  EXPECT_EQ(names, SettableNames(OrvaneUnit()));
 }
 
 }  // namespace

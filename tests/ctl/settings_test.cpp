@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "params/param_table.h"
+#include "support/orvane_tables.h"
 #include "support/panel_rig.h"
 
 namespace orvane::ctl {
@@ -42,7 +43,7 @@ class ParseSettingTest : public ::testing::TestWithParam<ParseRow> {};
 TEST_P(ParseSettingTest, ReadsTheValueAsTheControlShowsIt) {
   const ParseRow& row = GetParam();
   std::string error;
-  const std::optional<Setting> s = ParseSetting(row.text, error);
+  const std::optional<Setting> s = ParseSetting(OrvaneUnit(), row.text, error);
   ASSERT_TRUE(s) << error;
   EXPECT_EQ(s->param, row.param);
   EXPECT_EQ(s->value, row.value);
@@ -77,7 +78,7 @@ class RefuseSettingTest : public ::testing::TestWithParam<RefuseRow> {};
 TEST_P(RefuseSettingTest, SaysWhatTheControlTakes) {
   const RefuseRow& row = GetParam();
   std::string error;
-  EXPECT_FALSE(ParseSetting(row.text, error));
+  EXPECT_FALSE(ParseSetting(OrvaneUnit(), row.text, error));
   EXPECT_NE(error.find(row.says), std::string::npos) << error;
 }
 
@@ -114,7 +115,7 @@ TEST_P(SettingFramesTest, AreThoseOfThePersonsMove) {
   r.GoOnline();
   for (const char* text : row.settings) {
     std::string error;
-    const std::optional<Setting> s = ParseSetting(text, error);
+    const std::optional<Setting> s = ParseSetting(OrvaneUnit(), text, error);
     ASSERT_TRUE(s) << error;
     ASSERT_EQ(ApplySetting(r.p, *s), "");
     for (int i = 0; i < 5 && r.p.link.CommandInFlight(); ++i) {
@@ -123,7 +124,7 @@ TEST_P(SettingFramesTest, AreThoseOfThePersonsMove) {
       r.Tick();
     }
     ASSERT_FALSE(r.p.link.CommandInFlight());
-    EXPECT_EQ(ShownValue(r.p.w, s->param), s->shown) << "the panel shows " << text;
+    EXPECT_EQ(ShownValue(r.p, s->param), s->shown) << "the panel shows " << text;
   }
   std::vector<testing::Bytes> expected;
   for (const auto& [param, value] : row.frames) {
@@ -157,21 +158,21 @@ TEST(CheckSettings, TriesThemInOrderOnAnOfflinePanel) {
     std::vector<Setting> settings;
     for (const char* t : texts) {
       std::string error;
-      settings.push_back(*ParseSetting(t, error));
+      settings.push_back(*ParseSetting(OrvaneUnit(), t, error));
     }
     return settings;
   };
-  EXPECT_EQ(CheckSettings(parse({"MusicVolume=50"})), "");
-  EXPECT_EQ(CheckSettings(parse({"MaxMusicVolume=40", "MusicVolume=40"})), "");
-  EXPECT_EQ(CheckSettings(parse({"MaxMusicVolume=40", "MusicVolume=50"})),
+  EXPECT_EQ(CheckSettings(OrvaneUnit(), parse({"MusicVolume=50"})), "");
+  EXPECT_EQ(CheckSettings(OrvaneUnit(), parse({"MaxMusicVolume=40", "MusicVolume=40"})), "");
+  EXPECT_EQ(CheckSettings(OrvaneUnit(), parse({"MaxMusicVolume=40", "MusicVolume=50"})),
             "MusicVolume 50 is above its limit: MaxMusicVolume 40");
-  EXPECT_EQ(CheckSettings(parse({"MusicVolume=50", "MaxMusicVolume=40"})), "")
+  EXPECT_EQ(CheckSettings(OrvaneUnit(), parse({"MusicVolume=50", "MaxMusicVolume=40"})), "")
       << "a limit below the volume lowers the volume with it, as in the window";
 }
 
 TEST(ShownValue, IsWhatTheOfflinePanelShows) {
-  OfflinePanel offline;
-  const MainWindow& w = offline.p.w;
+  OfflinePanel offline{OrvaneUnit()};
+  const Panel& w = offline.p;
   EXPECT_EQ(ShownValue(w, 16), "0dB");
   EXPECT_EQ(ShownValue(w, 21), "100Hz");
   EXPECT_EQ(ShownValue(w, 22), "0");

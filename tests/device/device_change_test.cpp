@@ -8,6 +8,7 @@
 #include "device/device_fixture.h"
 #include "params/param_table.h"
 #include "support/case_name.h"
+#include "support/orvane_tables.h"
 
 namespace orvane {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "device/frame_reader.h"
 #include "support/control_snapshot.h"
+#include "support/orvane_tables.h"
 #include "support/panel_rig.h"
 
 namespace orvane {

@@ -11,6 +11,7 @@
 #include "files_fixture.h"
 #include "model/selector.h"
 #include "params/param_table.h"
+#include "support/orvane_tables.h"
 
 namespace orvane::testing {
 namespace {
@@ -22,7 +23,8 @@ ParamFileValues DefaultFileValues() {
 
 TEST(ParamFileText, OfflineDefaultsGiveTheWorkedExampleByteForByte) {
   PanelRig r;
-  const std::string text = ParamFileText(FileValuesOf(r.p.w));
+  const std::string text =
+      ParamFileText(OrvaneFileLayout(), FileValuesOf(Params(), OrvaneFileLayout(), r.p.w));
   EXPECT_EQ(text.size(), 546u);
   EXPECT_EQ(text, kWorkedExample);
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
@@ -42,7 +44,8 @@ class WriterLines : public ::testing::TestWithParam<WrittenLine> {};
 TEST_P(WriterLines, ShowTheControlByTheLinesRule) {
   PanelRig r;
   GetParam().set(r.p.w);
-  EXPECT_EQ(FormatParamLine(GetParam().line, FileValuesOf(r.p.w)[GetParam().line - 1]),
+  EXPECT_EQ(FormatParamLine(OrvaneFileLayout(), GetParam().line,
+                            FileValuesOf(Params(), OrvaneFileLayout(), r.p.w)[GetParam().line - 1]),
             GetParam().text);
 }
 
@@ -149,7 +152,7 @@ struct TextCase {
 class ParamFileTexts : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(ParamFileTexts, PassOrFailWhereTheyShould) {
-  const ParamFileRead read = ReadParamFileText(GetParam().text);
+  const ParamFileRead read = ReadParamFileText(OrvaneFileLayout(), GetParam().text);
   EXPECT_EQ(read.numbersPass, GetParam().valuesRead >= 0);
   EXPECT_EQ(static_cast<int>(read.values.size()), std::max(GetParam().valuesRead, 0));
   EXPECT_EQ(read.Valid(), GetParam().valuesRead == kParamFileLines);
@@ -189,14 +192,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ParamFileLayoutTable, SliderLinesAcceptUpToTheSlidersMax) {
   PanelRig r;
   int line = 0;
-  for (const ParamFileLine& row : ParamFileLayout()) {
+  for (const ParamFileLine& row : FileLines()) {
     EXPECT_EQ(row.line, ++line);
     if (const Slider* s = SliderOf(r.p.w, row.param)) {
       EXPECT_EQ(row.acceptedMax, s->Max()) << "line " << line;
     }
   }
   EXPECT_EQ(line, kParamFileLines);
-  EXPECT_EQ(FileValuesOf(r.p.w), DefaultFileValues());
+  EXPECT_EQ(FileValuesOf(Params(), OrvaneFileLayout(), r.p.w), DefaultFileValues());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "panel/messages.h"
 #include "params/offline.h"
 #include "params/param_table.h"
+#include "support/orvane_tables.h"
 
 namespace orvane::testing {
 namespace {
@@ -42,7 +43,7 @@ std::string LineState(const MainWindow& cw, const ParamFileLine& row) {
 
 std::vector<std::string> LinesState(const MainWindow& w) {
   std::vector<std::string> all;
-  for (const ParamFileLine& row : ParamFileLayout()) all.push_back(LineState(w, row));
+  for (const ParamFileLine& row : FileLines()) all.push_back(LineState(w, row));
   return all;
 }
 
@@ -118,7 +119,7 @@ struct PanelState {
 };
 
 void ScrollAll(Panel& p, bool toMin) {
-  for (const ParamFileLine& row : ParamFileLayout()) {
+  for (const ParamFileLine& row : FileLines()) {
     if (Slider* s = SliderOf(p.w, row.param)) s->UserScroll(toMin ? s->Min() : s->Max());
   }
 }
@@ -129,15 +130,15 @@ TEST_P(RoundTrip, GivesBackTheSameSettings) {
   FileRig r;
   GetParam().set(r.p);
   const auto saved = LinesState(r.p.w);
-  const ParamFileValues values = FileValuesOf(r.p.w);
+  const ParamFileValues values = FileValuesOf(Params(), OrvaneFileLayout(), r.p.w);
   const std::string file = r.folder.File("trip.dat");
   r.Save(file);
-  EXPECT_EQ(ReadBytes(file), ParamFileText(values));
+  EXPECT_EQ(ReadBytes(file), ParamFileText(OrvaneFileLayout(), values));
 
   OffLineStatus(r.p);
   r.Load(file);
   EXPECT_EQ(LinesState(r.p.w), saved);
-  EXPECT_EQ(FileValuesOf(r.p.w), values);
+  EXPECT_EQ(FileValuesOf(Params(), OrvaneFileLayout(), r.p.w), values);
   EXPECT_TRUE(r.prompts.Messages.empty());
   EXPECT_TRUE(r.p.w.Window.Enabled);
   EXPECT_TRUE(r.port.Writes.empty());
@@ -200,7 +201,7 @@ ParamFileValues Varied(int line, std::uint8_t v) {
 }
 
 std::string VariedWith(int line, const std::string& text) {
-  return WithLine(line, text, ParamFileText(kVaried));
+  return WithLine(line, text, ParamFileText(OrvaneFileLayout(), kVaried));
 }
 
 class LoadFixture : public ::testing::TestWithParam<Fixture> {};
@@ -208,17 +209,19 @@ class LoadFixture : public ::testing::TestWithParam<Fixture> {};
 TEST_P(LoadFixture, AppliesOrRejectsAsTheFormatSays) {
   const Fixture& f = GetParam();
   FileRig r;
-  const ParamFileValues defaults = FileValuesOf(r.p.w);
+  const ParamFileValues defaults = FileValuesOf(Params(), OrvaneFileLayout(), r.p.w);
   const std::string tooltips = r.p.w.EchoDelay.ToolTipText;
-  ParamFileValues atMessage{};
-  r.prompts.WhileMessageOpen = [&] { atMessage = FileValuesOf(r.p.w); };
+  ParamFileValues atMessage(kParamFileLines);
+  r.prompts.WhileMessageOpen = [&] {
+    atMessage = FileValuesOf(Params(), OrvaneFileLayout(), r.p.w);
+  };
   r.LoadBytes(f.bytes);
 
   EXPECT_TRUE(r.port.Writes.empty());
   ExpectOffline(r.p);
   if (f.applied == kParamFileLines) {
     EXPECT_TRUE(r.prompts.Messages.empty());
-    EXPECT_EQ(FileValuesOf(r.p.w), f.expect);
+    EXPECT_EQ(FileValuesOf(Params(), OrvaneFileLayout(), r.p.w), f.expect);
     EXPECT_EQ(r.p.w.EchoDelay.ToolTipText, tooltips);
     if (f.check) f.check(r.p.w);
     return;
@@ -228,7 +231,7 @@ TEST_P(LoadFixture, AppliesOrRejectsAsTheFormatSays) {
   for (int i = 0; i < kParamFileLines; ++i) {
     EXPECT_EQ(atMessage[i], i < f.applied ? f.expect[i] : defaults[i]) << "line " << i + 1;
   }
-  EXPECT_EQ(FileValuesOf(r.p.w), defaults);
+  EXPECT_EQ(FileValuesOf(Params(), OrvaneFileLayout(), r.p.w), defaults);
 }
 
 std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
@@ -249,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                   EXPECT_EQ(w.FeedbackTimeDisplay.Caption, "120ms");
                   EXPECT_EQ(w.EchoDelayDisplay.Caption, "180");
                 }},
-        Fixture{"Varied", ParamFileText(kVaried), 25, kVaried,
+        Fixture{"Varied", ParamFileText(OrvaneFileLayout(), kVaried), 25, kVaried,
                 [](const MainWindow& w) {
                   EXPECT_EQ(w.MusicBalance.Value(), 5);
                   EXPECT_EQ(w.MusicBalanceDisplay.Caption, "L+50%");
@@ -266,16 +269,21 @@ INSTANTIATE_TEST_SUITE_P(
         Fixture{"HalfRoundsToEven", VariedWith(3, "03:2.5//Music Treble"), 25, Varied(3, 2)},
         Fixture{"NineNineNine", VariedWith(3, "03:999//Music Treble"), 2},
         Fixture{"Negative", VariedWith(3, "03:-1//Music Treble"), 2},
-        Fixture{"LineFeedsAlone", ReplaceAll(ParamFileText(kVaried), "\r\n", "\n"), 0},
-        Fixture{"CrAlone", ReplaceAll(ParamFileText(kVaried), "\r\n", "\r"), 25},
+        Fixture{"LineFeedsAlone",
+                ReplaceAll(ParamFileText(OrvaneFileLayout(), kVaried), "\r\n", "\n"), 0},
+        Fixture{"CrAlone", ReplaceAll(ParamFileText(OrvaneFileLayout(), kVaried), "\r\n", "\r"),
+                25},
         Fixture{"TwentyFourLines",
-                ParamFileText(kVaried).substr(0, ParamFileText(kVaried).rfind("25:")), 0},
+                ParamFileText(OrvaneFileLayout(), kVaried)
+                    .substr(0, ParamFileText(OrvaneFileLayout(), kVaried).rfind("25:")),
+                0},
         Fixture{"ThirdLineSaysFour", VariedWith(3, "04:015//Music Treble"), 0},
         // 12.4 is not 12, though it rounds to it; its value (from "4//") would be taken.
         Fixture{"LineNumberWithFraction", VariedWith(12, "12.4//Mic EQ 900Hz"), 0},
         Fixture{"VocalHoldsFour", VariedWith(1, "01:004//Music Vocal"), 0},
         Fixture{"EchoDelayHolds251", VariedWith(20, "20:251//Echo Delay"), 19},
-        Fixture{"LinesAfter25Ignored", ParamFileText(kVaried) + "26:999//x\r\n27\r\n", 25},
+        Fixture{"LinesAfter25Ignored",
+                ParamFileText(OrvaneFileLayout(), kVaried) + "26:999//x\r\n27\r\n", 25},
         Fixture{"LpfHolds20", VariedWith(7, "07:020//Subwoof Lpf"), 25, Varied(7, 40),
                 [](const MainWindow& w) {
                   EXPECT_EQ(w.SubwoofLpf.Value(), 160);
@@ -321,7 +329,8 @@ TEST_P(RefusedFileDetails, NameTheFileTheLineAndWhyAndThatThePanelWentOffline) {
   if (c.bytes) WriteBytes(path, *c.bytes);
   r.Load(path);
   ASSERT_EQ(r.prompts.Messages.size(), 1u);
-  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::FileError, c.chinese))
+  EXPECT_EQ(r.prompts.Messages[0].text,
+            MessageText(Message::FileError, c.chinese ? kChinese : kEnglish))
       << "the box's own text stays as it was";
   const std::string went =
       c.chinese ? (c.online ? "面板已脱机：所有控件已恢复为默认值，文件没有上传到设备。"
@@ -340,7 +349,7 @@ TEST_P(RefusedFileDetails, NameTheFileTheLineAndWhyAndThatThePanelWentOffline) {
                                                c.refused + (c.chinese ? "。\n" : ".\n") + went +
                                                "\n" + values);
   ExpectOffline(r.p);
-  EXPECT_EQ(FileValuesOf(r.p.w), DefaultFileValues());
+  EXPECT_EQ(FileValuesOf(Params(), OrvaneFileLayout(), r.p.w), DefaultFileValues());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -374,15 +383,17 @@ TEST_P(UnreadableFile, IsAnInvalidFile) {
   FileRig r;
   r.GoOnline();
   r.p.w.MusicTreble.UserScroll(2);
-  ParamFileValues atMessage{};
-  r.prompts.WhileMessageOpen = [&] { atMessage = FileValuesOf(r.p.w); };
-  const ParamFileValues before = FileValuesOf(r.p.w);
+  ParamFileValues atMessage(kParamFileLines);
+  r.prompts.WhileMessageOpen = [&] {
+    atMessage = FileValuesOf(Params(), OrvaneFileLayout(), r.p.w);
+  };
+  const ParamFileValues before = FileValuesOf(Params(), OrvaneFileLayout(), r.p.w);
   r.Load(GetParam().path(r));
   ASSERT_EQ(r.prompts.Messages.size(), 1u);
-  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::FileError, true));
+  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::FileError, kChinese));
   EXPECT_EQ(atMessage, before);
   ExpectOffline(r.p);
-  EXPECT_EQ(FileValuesOf(r.p.w), DefaultFileValues());
+  EXPECT_EQ(FileValuesOf(Params(), OrvaneFileLayout(), r.p.w), DefaultFileValues());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -427,7 +438,7 @@ class TwentyFifthLineEnd : public ::testing::TestWithParam<FarLineEnd> {};
 
 TEST_P(TwentyFifthLineEnd, IsLookedForInTheFirstMiBExactly) {
   const FarLineEnd& c = GetParam();
-  std::string bytes = ParamFileText(kVaried);
+  std::string bytes = ParamFileText(OrvaneFileLayout(), kVaried);
   bytes.resize(bytes.size() - 2);  // line 25 without its CR LF
   bytes.resize(static_cast<std::size_t>(c.lineEndAt), 'x');
   if (c.crLf) bytes += "\r\n";
@@ -436,11 +447,11 @@ TEST_P(TwentyFifthLineEnd, IsLookedForInTheFirstMiBExactly) {
   ExpectOffline(r.p);
   if (c.loads) {
     EXPECT_TRUE(r.prompts.Messages.empty());
-    EXPECT_EQ(FileValuesOf(r.p.w), kVaried);
+    EXPECT_EQ(FileValuesOf(Params(), OrvaneFileLayout(), r.p.w), kVaried);
   } else {
     ASSERT_EQ(r.prompts.Messages.size(), 1u);
-    EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::FileError, true));
-    EXPECT_EQ(FileValuesOf(r.p.w), DefaultFileValues());
+    EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::FileError, kChinese));
+    EXPECT_EQ(FileValuesOf(Params(), OrvaneFileLayout(), r.p.w), DefaultFileValues());
   }
 }
 
@@ -471,7 +482,7 @@ TEST(LoadFile, DoesNotOpenAPipeOrDevice) {
   EXPECT_LT(read(watch, events, sizeof events), 0) << "the pipe was opened";
   close(watch);
   ASSERT_EQ(r.prompts.Messages.size(), 1u);
-  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::FileError, true));
+  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::FileError, kChinese));
   ExpectOffline(r.p);
 }
 

@@ -20,6 +20,7 @@
 #include "files_fixture.h"
 #include "panel/language.h"
 #include "panel/messages.h"
+#include "support/orvane_tables.h"
 
 namespace orvane::testing {
 namespace {
@@ -31,7 +32,7 @@ constexpr int kSkip = 77;
 // error in the panel's language, the window enabled, nothing sent.
 bool SaveWasRefused(const FileRig& r) {
   return r.prompts.Messages.size() == 1 &&
-         r.prompts.Messages[0].text == MessageText(Message::SaveError, r.p.Chinese()) &&
+         r.prompts.Messages[0].text == MessageText(Message::SaveError, r.p.CurrentLanguage()) &&
          r.p.w.Window.Enabled && r.port.Writes.empty();
 }
 
@@ -142,9 +143,9 @@ TEST_P(SaveInPlace, WritesTheFileItselfAndKeepsWhatItIs) {
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(kSkip);
     }
     r.Save(file);
-    const bool told =
-        r.prompts.Messages.size() == 1 &&
-        r.prompts.Messages[0].text == MessageText(Message::SaveFailedInPlace, r.p.Chinese());
+    const bool told = r.prompts.Messages.size() == 1 &&
+                      r.prompts.Messages[0].text ==
+                          MessageText(Message::SaveFailedInPlace, r.p.CurrentLanguage());
     const bool ok = c.fullDisk ? told : r.prompts.Messages.empty();
     _exit(ok && r.p.w.Window.Enabled ? 0 : 1);
   }
@@ -163,7 +164,8 @@ TEST_P(SaveInPlace, WritesTheFileItselfAndKeepsWhatItIs) {
   EXPECT_EQ(after.st_uid, before.st_uid);
   EXPECT_EQ(after.st_gid, before.st_gid);
   if (!c.fullDisk) {
-    EXPECT_EQ(ReadBytes(file), ParamFileText(FileValuesOf(r.p.w)));
+    EXPECT_EQ(ReadBytes(file),
+              ParamFileText(OrvaneFileLayout(), FileValuesOf(Params(), OrvaneFileLayout(), r.p.w)));
     if (c.secondName) {
       EXPECT_EQ(ReadBytes(other), ReadBytes(file));
     }
@@ -196,7 +198,8 @@ TEST_P(SaveKeepsMode, ReplacedFileHasTheOldMode) {
   r.Save(file);
   umask(umaskBefore);
   EXPECT_TRUE(r.prompts.Messages.empty());
-  EXPECT_EQ(ReadBytes(file), ParamFileText(FileValuesOf(r.p.w)));
+  EXPECT_EQ(ReadBytes(file),
+            ParamFileText(OrvaneFileLayout(), FileValuesOf(Params(), OrvaneFileLayout(), r.p.w)));
   struct stat st {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, GetParam());
@@ -251,7 +254,8 @@ TEST_P(SaveFailureLanguage, IsToldInThePanelsLanguage) {
   WriteBytes(folder + "/inside", kOldFile);
   r.Save(folder);
   EXPECT_TRUE(SaveWasRefused(r));
-  EXPECT_NE(r.prompts.Messages[0].text, MessageText(Message::SaveError, !GetParam()));
+  EXPECT_NE(r.prompts.Messages[0].text,
+            MessageText(Message::SaveError, GetParam() ? kEnglish : kChinese));
   EXPECT_EQ(ReadBytes(folder + "/inside"), kOldFile);
 
   r.prompts.Messages.clear();

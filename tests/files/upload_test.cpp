@@ -11,6 +11,7 @@
 #include "files/param_file_format.h"
 #include "files_fixture.h"
 #include "panel/messages.h"
+#include "support/orvane_tables.h"
 
 namespace orvane::testing {
 namespace {
@@ -84,13 +85,13 @@ TEST(Upload, SendsTheFileValuesAsThePanelShowsThem) {
   r.p.w.SurroundVolumeDisplay.Caption = "13";
   ParamFileValues values = {3, 10, 0,  20, 7, 15, 20,  0, 0,  20, 0, 1, 19,
                             2, 40, 39, 20, 0, 2,  250, 1, 40, 0,  3, 2};
-  r.LoadBytes(ParamFileText(values));
+  r.LoadBytes(ParamFileText(OrvaneFileLayout(), values));
   const std::vector<Bytes> frames = AcknowledgeEach(r);
   ASSERT_EQ(frames.size(), 26u);
   values[6] = 40;   // line 07: 20 reads as the slider's end, 40 Hz
   values[17] = 80;  // line 18: 0 reads as 80 ms
   for (std::size_t i = 0; i < 26; ++i) {
-    const UploadRow& row = UploadSequence()[i];
+    const UploadRow& row = UploadSteps()[i];
     int expect = row.line == 0 ? 13 : values[row.line - 1];
     if (row.line == 6) expect = 20 - expect;
     EXPECT_EQ(frames[i], FrameOf(row.param, static_cast<std::uint8_t>(expect))) << "step " << i + 1;
@@ -132,7 +133,7 @@ TEST_P(UploadStall, SendsStepFiveTenTimesThenFailsAndGoesOffline) {
   for (const Bytes& f : r.port.Frames()) stepFiveSends += f == FrameOf(18, 10) ? 1 : 0;
   EXPECT_EQ(stepFiveSends, 10);
   ASSERT_EQ(r.prompts.Messages.size(), 1u);
-  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::Error, true));
+  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::Error, kChinese));
   EXPECT_EQ(r.p.link.UploadStep, 0);
   EXPECT_FALSE(r.p.Online());
   EXPECT_TRUE(r.p.w.Window.Enabled);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ctl/settings.h"
+#include "support/orvane_tables.h"
 
 using namespace orvane;
 using namespace orvane::ctl;
@@ -45,7 +46,7 @@ bool HasBlank(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  static const std::vector<std::string> names = SettableNames();
+  static const std::vector<std::string> names = SettableNames(OrvaneUnit());
   std::vector<Setting> settings;
   std::size_t pos = 0;
   while (pos <= input.size() && settings.size() < kMaxSettings) {
@@ -55,18 +56,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pos = end + 1;
 
     std::string error;
-    const std::optional<Setting> s = ParseSetting(text, error);
+    const std::optional<Setting> s = ParseSetting(OrvaneUnit(), text, error);
     if (!s) {
       if (error.empty()) Fail("a refusal without a reason");
       continue;
     }
     if (HasBlank(text)) Fail("a setting with a blank in it was taken");
-    if (s->name != SettingName(s->param) ||
+    if (s->name != SettingName(Params(), s->param) ||
         std::find(names.begin(), names.end(), s->name) == names.end()) {
       Fail("a setting names no settable control of this build");
     }
     std::string again;
-    const std::optional<Setting> back = ParseSetting(s->name + "=" + s->shown, again);
+    const std::optional<Setting> back = ParseSetting(OrvaneUnit(), s->name + "=" + s->shown, again);
     if (!back || back->param != s->param || back->value != s->value || back->shown != s->shown) {
       Fail("the shown value does not read back to the same setting");
     }
@@ -74,13 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   if (settings.empty()) return 0;
-  const std::string why = CheckSettings(settings);
-  OfflinePanel offline;
+  const std::string why = CheckSettings(OrvaneUnit(), settings);
+  OfflinePanel offline{OrvaneUnit()};
   std::string refused;
   for (const Setting& s : settings) {
     refused = ApplySetting(offline.p, s);
     if (!refused.empty()) break;
-    if (ShownValue(offline.p.w, s.param) != s.shown) Fail("the panel shows another value");
+    if (ShownValue(offline.p, s.param) != s.shown) Fail("the panel shows another value");
   }
   if (refused != why) Fail("the check and the panel disagree");
   return 0;

@@ -19,6 +19,7 @@
 
 #include "params/param_table.h"
 #include "session/session.h"
+#include "support/orvane_tables.h"
 #include "support/panel_rig.h"
 
 using namespace orvane;

@@ -12,6 +12,7 @@
 
 #include "params/param_table.h"
 #include "remote/page_protocol.h"
+#include "support/orvane_tables.h"
 #include "support/panel_rig.h"
 
 using namespace orvane;
@@ -42,7 +43,7 @@ void CheckRanges(const Panel& p) {
     }
   }
   const PageState state = TakePageState(p);
-  const auto controls = PageControls();
+  const auto controls = PageControls(OrvaneUnit());
   for (std::size_t i = 0; i < controls.size() && i < state.controls.size(); ++i) {
     const PageControlState& c = state.controls[i];
     if (controls[i].kind == PageControlKind::Slider && (c.value < c.min || c.value > c.max)) {
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PageRequest request;
   QString reason;
   const QByteArrayView text(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  if (!ParseRequest(text, request, reason)) {
+  if (!ParseRequest(OrvaneUnit(), text, request, reason)) {
     if (reason.isEmpty()) Fail("a refusal without a reason");
     return 0;
   }

@@ -22,6 +22,7 @@
 #include "files/param_file.h"
 #include "files/param_file_format.h"
 #include "panel/messages.h"
+#include "support/orvane_tables.h"
 #include "support/panel_rig.h"
 #include "support/temp_folder.h"
 
@@ -55,7 +56,7 @@ std::string ReadFile(const std::string& path) {
 const ParamFileValues& Defaults() {
   static const ParamFileValues values = [] {
     testing::PanelRig r;
-    return FileValuesOf(r.p.w);
+    return FileValuesOf(Params(), OrvaneFileLayout(), r.p.w);
   }();
   return values;
 }
@@ -97,27 +98,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (online) r.GoOnline();
   Open(r, in);
 
-  const ParamFileRead read = ReadParamFileText(bytes);
+  const ParamFileRead read = ReadParamFileText(OrvaneFileLayout(), bytes);
   if (!read.Valid()) {
     if (r.prompts.Messages.size() != 1 ||
-        r.prompts.Messages[0].text != MessageText(Message::FileError, r.p.Chinese())) {
+        r.prompts.Messages[0].text != MessageText(Message::FileError, r.p.CurrentLanguage())) {
       Fail("an invalid file without the file-error message");
     }
     if (!r.p.w.Window.Enabled || r.p.Online() || r.p.link.UploadStep != 0) {
       Fail("an invalid file did not end offline with the window enabled");
     }
-    if (FileValuesOf(r.p.w) != Defaults()) Fail("an invalid file left settings behind");
+    if (FileValuesOf(Params(), OrvaneFileLayout(), r.p.w) != Defaults())
+      Fail("an invalid file left settings behind");
     return 0;
   }
 
   if (!r.prompts.Messages.empty()) Fail("a valid file was told as an error");
-  ParamFileValues expected{};
+  ParamFileValues expected(kParamFileLines);
   for (int i = 0; i < kParamFileLines; ++i) expected[i] = Shown(i + 1, read.values[i]);
-  if (FileValuesOf(r.p.w) != expected) Fail("a valid file did not land on the panel");
+  if (FileValuesOf(Params(), OrvaneFileLayout(), r.p.w) != expected)
+    Fail("a valid file did not land on the panel");
   if (online) {
     if (r.p.w.Window.Enabled || r.p.link.UploadStep != 1) Fail("online load did not upload");
     FinishUpload(r);
-    if (FileValuesOf(r.p.w) != expected) Fail("the upload changed the panel");
+    if (FileValuesOf(Params(), OrvaneFileLayout(), r.p.w) != expected)
+      Fail("the upload changed the panel");
   } else if (!r.p.w.Window.Enabled) {
     Fail("an offline load kept the window disabled");
   }
@@ -128,14 +132,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   r.p.w.MenuSaveFile.UserClick();
   if (!r.prompts.Messages.empty() || !r.p.w.Window.Enabled) Fail("the save failed");
   const std::string saved = ReadFile(out);
-  if (saved != ParamFileText(expected)) Fail("the saved text is not the panel's");
-  const ParamFileRead again = ReadParamFileText(saved);
+  if (saved != ParamFileText(OrvaneFileLayout(), expected))
+    Fail("the saved text is not the panel's");
+  const ParamFileRead again = ReadParamFileText(OrvaneFileLayout(), saved);
   if (!again.Valid() || !std::equal(expected.begin(), expected.end(), again.values.begin())) {
     Fail("the saved file does not read back");
   }
   testing::PanelRig fresh;
   Open(fresh, out);
-  if (!fresh.prompts.Messages.empty() || FileValuesOf(fresh.p.w) != expected) {
+  if (!fresh.prompts.Messages.empty() ||
+      FileValuesOf(Params(), OrvaneFileLayout(), fresh.p.w) != expected) {
     Fail("the saved file does not load back");
   }
   return 0;

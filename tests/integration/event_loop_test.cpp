@@ -16,6 +16,7 @@
 #include "integration/pty_panel_fixture.h"
 #include "params/param_table.h"
 #include "session/tick_timer.h"
+#include "support/orvane_tables.h"
 #include "support/raw_pty.h"
 
 namespace orvane::e2e {

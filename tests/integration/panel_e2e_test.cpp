@@ -3,6 +3,7 @@
 // reset, presets, and the upload of a loaded parameter file.
 #include "model/selector.h"
 #include "pty_panel_fixture.h"
+#include "support/orvane_tables.h"
 #include "support/upload_example.h"
 
 namespace orvane::e2e {

@@ -33,6 +33,7 @@
 #include "serial/qt_serial_port.h"
 #include "session/session.h"
 #include "support/fake_prompts.h"
+#include "support/orvane_tables.h"
 #include "support/temp_folder.h"
 #include "unit_sim.h"
 
@@ -47,7 +48,7 @@ class PtyPanelTest : public ::testing::Test {
     ASSERT_FALSE(dir_.Path().empty());
     StartUnit();
     ASSERT_TRUE(line_ && line_->IsOpen());
-    panel_ = std::make_unique<Panel>(port_, prompts_);
+    panel_ = std::make_unique<Panel>(OrvaneUnit(), port_, prompts_);
     LoadWindow(*panel_);
     ASSERT_TRUE(port_.IsOpen()) << "COM 1 was not opened by the load";
     ASSERT_TRUE(prompts_.Messages.empty()) << prompts_.Messages[0].text;
@@ -121,7 +122,7 @@ class PtyPanelTest : public ::testing::Test {
     return TickUntil([&] { return unit_->Value(param) == value && Idle(); }, 200);
   }
 
-  std::string Text(Message m) const { return MessageText(m, panel_->Chinese()); }
+  std::string Text(Message m) const { return MessageText(m, panel_->CurrentLanguage()); }
   std::vector<std::string> MessageTexts() const {
     std::vector<std::string> texts;
     for (const auto& m : prompts_.Messages) texts.push_back(m.text);
@@ -161,12 +162,12 @@ class PtyPanelTest : public ::testing::Test {
   // A parameter file of 25 lines with the given file values, in a folder of
   // the test's own; returns its path.
   std::string WriteParamFile(const std::vector<int>& values, const std::string& name = "set.dat") {
-    ParamFileValues file{};
+    ParamFileValues file(kParamFileLines);
     for (std::size_t i = 0; i < file.size() && i < values.size(); ++i) {
       file[i] = static_cast<std::uint8_t>(values[i]);
     }
     const std::string path = dir_.File(name);
-    std::ofstream(path, std::ios::binary) << ParamFileText(file);
+    std::ofstream(path, std::ios::binary) << ParamFileText(OrvaneFileLayout(), file);
     return path;
   }
 

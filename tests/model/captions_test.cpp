@@ -17,14 +17,15 @@ TEST(CaptionTable, OneRowAControlAndEveryBuiltCaptionIsItsRow) {
     for (const CaptionRow& r : CaptionRows()) {
       const Control& c = r.control(w);
       EXPECT_TRUE(seen.insert(&c).second) << c.Name << " has two rows";
-      if (r.text.en) {
-        EXPECT_STRNE(r.text.zh, r.text.en) << c.Name << " switches to the same text";
+      for (std::size_t l = 1; l < kLanguageCount && r.text.Switches(); ++l) {
+        EXPECT_STRNE(r.text.In(kChinese), r.text.In(Language(l)))
+            << c.Name << " switches to the same text";
       }
-      EXPECT_EQ(CaptionRowOf(w, c), &r);
+      EXPECT_EQ(CaptionRowOf(CaptionRows(), w, c), &r);
     }
     for (const Control* c : w.AllControls()) {
       if (c->Caption->empty()) continue;
-      const CaptionRow* r = CaptionRowOf(w, *c);
+      const CaptionRow* r = CaptionRowOf(CaptionRows(), w, *c);
       ASSERT_NE(r, nullptr) << c->Name << " has a caption of its own";
       EXPECT_EQ(c->Caption, r->InVariant(variant)) << c->Name;
     }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "panel/language.h"
+#include "support/orvane_tables.h"
 #include "support/panel_rig.h"
 
 namespace orvane::testing {
@@ -62,9 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MessageBoxes, PanelsOwnMessagesExistInBothLanguages) {
   for (Message m : {Message::SaveError, Message::SaveFailedInPlace, Message::PortDenied,
                     Message::PortLost, Message::PortOpenFailed}) {
-    EXPECT_FALSE(MessageText(m, true).empty());
-    EXPECT_FALSE(MessageText(m, false).empty());
-    EXPECT_NE(MessageText(m, true), MessageText(m, false));
+    EXPECT_FALSE(MessageText(m, kChinese).empty());
+    EXPECT_FALSE(MessageText(m, kEnglish).empty());
+    EXPECT_NE(MessageText(m, kChinese), MessageText(m, kEnglish));
   }
 }
 

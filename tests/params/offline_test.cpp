@@ -14,6 +14,7 @@
 #include "panel/messages.h"
 #include "params/param_table.h"
 #include "support/control_snapshot.h"
+#include "support/orvane_tables.h"
 #include "support/panel_rig.h"
 
 namespace orvane::testing {

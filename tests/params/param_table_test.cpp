@@ -7,6 +7,7 @@
 
 #include "model/selector.h"
 #include "support/case_name.h"
+#include "support/orvane_tables.h"
 
 namespace orvane {
 namespace {

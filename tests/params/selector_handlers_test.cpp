@@ -8,6 +8,7 @@
 #include "model/selector.h"
 #include "params/panel_fixture.h"
 #include "params/param_table.h"
+#include "support/orvane_tables.h"
 
 namespace orvane::testing {
 namespace {

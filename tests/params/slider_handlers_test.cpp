@@ -7,6 +7,7 @@
 
 #include "params/panel_fixture.h"
 #include "params/param_table.h"
+#include "support/orvane_tables.h"
 
 namespace orvane::testing {
 namespace {

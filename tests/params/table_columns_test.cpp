@@ -10,6 +10,7 @@
 #include <string>
 
 #include "params/param_table.h"
+#include "support/orvane_tables.h"
 #include "support/panel_rig.h"
 
 namespace orvane {

@@ -17,6 +17,7 @@
 
 #include "model/selector.h"
 #include "params/param_table.h"
+#include "support/orvane_tables.h"
 #include "support/panel_rig.h"
 
 // The page's files are compiled in (remote.qrc).
@@ -47,7 +48,7 @@ TEST_P(ParseRequestTest, ReadsOrRefusesWithAReason) {
   const ParseRow& row = GetParam();
   PageRequest request;
   QString reason;
-  const bool ok = ParseRequest(QByteArray(row.text), request, reason);
+  const bool ok = ParseRequest(OrvaneUnit(), QByteArray(row.text), request, reason);
   EXPECT_EQ(ok, row.reason == nullptr) << reason.toStdString();
   if (row.reason) {
     EXPECT_EQ(reason.toStdString(), row.reason);
@@ -105,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ParseRequest, HugeNumbersStayOutOfRange) {
   PageRequest request;
   QString reason;
-  ASSERT_TRUE(ParseRequest(R"({"control":"EchoDelay","value":1e300})", request, reason));
+  ASSERT_TRUE(
+      ParseRequest(OrvaneUnit(), R"({"control":"EchoDelay","value":1e300})", request, reason));
   PanelRig rig;
   rig.GoOnline();
   EXPECT_FALSE(ApplyRequest(rig.p, request, reason));
@@ -114,7 +116,7 @@ TEST(ParseRequest, HugeNumbersStayOutOfRange) {
 }
 
 const PageControl& ControlNamed(const std::string& name) {
-  const PageControl* c = FindPageControl(QString::fromStdString(name));
+  const PageControl* c = FindPageControl(OrvaneUnit(), QString::fromStdString(name));
   if (c == nullptr) throw std::runtime_error(name);
   return *c;
 }
@@ -191,7 +193,7 @@ struct ControlCase {
 std::vector<ControlCase> EveryControl() {
   std::vector<ControlCase> cases;
   for (const int variant : {Panel::kBuildVariant, 1}) {
-    for (const PageControl& c : PageControls()) cases.push_back({c.name, variant});
+    for (const PageControl& c : PageControls(OrvaneUnit())) cases.push_back({c.name, variant});
   }
   return cases;
 }
@@ -210,7 +212,8 @@ TEST_P(ApplyRequestTest, PutsTheWindowsFramesOnTheLineAndEndsWhereTheWindowDoes)
   const Change change = ChangeOf(page.p.w, c);
   PageRequest request;
   QString reason;
-  ASSERT_TRUE(ParseRequest(QByteArray::fromStdString(change.request), request, reason))
+  ASSERT_TRUE(
+      ParseRequest(OrvaneUnit(), QByteArray::fromStdString(change.request), request, reason))
       << reason.toStdString();
   bool shown = false;  // a row is shown by any of its buttons
   for (const Control* m : WindowControls(page.p.w, c)) shown = shown || m->Visible;
@@ -250,7 +253,7 @@ TEST(ApplyRequest, SaveThenPresetStores) {
   for (const char* text : {R"({"control":"SaveMode"})", R"({"control":"RunMode","value":2})"}) {
     PageRequest request;
     QString reason;
-    ASSERT_TRUE(ParseRequest(QByteArray(text), request, reason));
+    ASSERT_TRUE(ParseRequest(OrvaneUnit(), QByteArray(text), request, reason));
     ASSERT_TRUE(ApplyRequest(rig.p, request, reason)) << reason.toStdString();
   }
   ASSERT_EQ(rig.port.Frames().size(), 1u);
@@ -275,7 +278,7 @@ TEST_P(RefuseRequestTest, ChangesNothingAndSendsNothing) {
   const PageState before = TakePageState(rig.p);
   PageRequest request;
   QString reason;
-  ASSERT_TRUE(ParseRequest(QByteArray(GetParam().request), request, reason));
+  ASSERT_TRUE(ParseRequest(OrvaneUnit(), QByteArray(GetParam().request), request, reason));
   EXPECT_FALSE(ApplyRequest(rig.p, request, reason, GetParam().busy));
   EXPECT_EQ(reason.toStdString(), GetParam().reason);
   EXPECT_TRUE(rig.port.Writes.empty());
@@ -337,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 const PageControlState& StateOf(const PageState& s, const char* name) {
-  const auto controls = PageControls();
+  const auto controls = PageControls(OrvaneUnit());
   for (std::size_t i = 0; i < controls.size(); ++i) {
     if (std::string(controls[i].name) == name) return s.controls.at(i);
   }
@@ -458,7 +461,8 @@ TEST(StateMessage, FullThenOnlyWhatChanged) {
   EXPECT_TRUE(full["full"].toBool());
   EXPECT_EQ(full["panel"].toString(), "online");
   EXPECT_EQ(full["port"].toString(), "COM 1");
-  EXPECT_EQ(full["controls"].toObject().size(), static_cast<qsizetype>(PageControls().size()));
+  EXPECT_EQ(full["controls"].toObject().size(),
+            static_cast<qsizetype>(PageControls(OrvaneUnit()).size()));
   const QJsonObject echo = full["controls"]["EchoDelay"].toObject();
   EXPECT_EQ(echo["value"].toInt(), 180);
   EXPECT_EQ(echo["text"].toString(), "180");
@@ -528,7 +532,7 @@ TEST(HelloMessage, EveryRowOfTheParameterTableIsOnThePageAsTheWindowShowsIt) {
         EXPECT_EQ(b["hidden"].toBool(), !button.Visible) << name << " " << b["index"].toInt();
       }
     }
-    EXPECT_EQ(hello.controls.size(), PageControls().size());
+    EXPECT_EQ(hello.controls.size(), PageControls(OrvaneUnit()).size());
   }
 }
 

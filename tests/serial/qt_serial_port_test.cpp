@@ -25,6 +25,7 @@
 
 #include "link/com_links.h"
 #include "serial/line_settings_probe.h"
+#include "session/orvane_unit.h"
 #include "session/session.h"
 #include "support/fake_prompts.h"
 #include "support/process_stats.h"
@@ -388,7 +389,7 @@ TEST_F(QtSerialPortTest, AnotherEnumeratorNumbersThePanelsPortList) {
   two.push_back(AddBarePty());
   QtSerialPort port({}, std::make_unique<TwoPtys>(two[0].path, two[1].path));
   testing::FakePrompts prompts;
-  Panel panel(port, prompts);
+  Panel panel(OrvaneUnit(), port, prompts);
   LoadWindow(panel);
   const std::vector<ComboBox::Entry>& entries = panel.w.ComSelect.Entries();
   ASSERT_EQ(entries.size(), 2u);

@@ -11,6 +11,7 @@
 
 #include "panel/messages.h"
 #include "support/control_snapshot.h"
+#include "support/orvane_tables.h"
 #include "support/panel_rig.h"
 
 namespace orvane::testing {
@@ -101,7 +102,7 @@ TEST_P(CommandWithNothingToDo, ChangesNothing) {
   EXPECT_EQ(r.p.Online(), online);
   if (c.message) {
     ASSERT_EQ(r.prompts.Messages.size(), 1u);
-    EXPECT_EQ(r.prompts.Messages[0].text, MessageText(*c.message, true));
+    EXPECT_EQ(r.prompts.Messages[0].text, MessageText(*c.message, kChinese));
   } else {
     EXPECT_TRUE(r.prompts.Messages.empty());
   }
@@ -198,7 +199,7 @@ TEST(Reset, UnitSilentAfterTheAcknowledgementIsLostAndTheWindowGivenBack) {
   EXPECT_TRUE(r.prompts.Messages.empty());
   r.Tick();
   ASSERT_EQ(r.prompts.Messages.size(), 1u);
-  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::Offline, true));
+  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::Offline, kChinese));
   EXPECT_TRUE(r.p.w.Window.Enabled);
   EXPECT_FALSE(r.p.Online());
 }

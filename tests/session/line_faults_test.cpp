@@ -14,6 +14,7 @@
 
 #include "files/param_file_format.h"
 #include "panel/messages.h"
+#include "support/orvane_tables.h"
 #include "support/panel_rig.h"
 #include "support/temp_folder.h"
 
@@ -25,7 +26,8 @@ namespace {
 void OpenFileOfThePanel(PanelRig& r) {
   static const TempFolder folder("orvane-session");
   const std::string file = folder.File("panel.dat");
-  std::ofstream(file, std::ios::binary) << ParamFileText(FileValuesOf(r.p.w));
+  std::ofstream(file, std::ios::binary)
+      << ParamFileText(OrvaneFileLayout(), FileValuesOf(Params(), OrvaneFileLayout(), r.p.w));
   r.prompts.NextFileName = file;
   r.p.w.MenuOpenFile.UserClick();
 }
@@ -73,7 +75,7 @@ TEST_P(WriteFailure, GoesOfflineOnceAndIsToldOnce) {
   r.prompts.WhileMessageOpen = nullptr;
 
   ASSERT_EQ(r.prompts.Messages.size(), 1u);
-  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::PortLost, true));
+  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::PortLost, kChinese));
   EXPECT_EQ(portCallsUnderBox, 0u);
   EXPECT_EQ(r.port.Writes.size(), static_cast<std::size_t>(c.okFirst));
   EXPECT_EQ(WritesLogged(r.port), static_cast<std::size_t>(c.okFirst) + 1);
@@ -153,7 +155,7 @@ TEST(StalledLine, ThatNeverMovesLosesTheUnitOnceAndQueuesOnlyTheNewestFrame) {
   const Bytes newest(r.p.link.TxFrame.begin(), r.p.link.TxFrame.end());
   r.Tick(600);
   ASSERT_EQ(r.prompts.Messages.size(), 1u);
-  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::Offline, true));
+  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::Offline, kChinese));
   EXPECT_FALSE(r.p.Online());
   EXPECT_EQ(WritesLogged(r.port), 11u);  // two moves, then nine resends of the newest
   EXPECT_TRUE(r.port.Writes.empty());

@@ -15,6 +15,7 @@
 #include "session/session.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
+#include "support/orvane_tables.h"
 #include "support/panel_rig.h"
 
 namespace orvane {
@@ -50,7 +51,7 @@ class LinkLogTest : public ::testing::Test {
     g_lines = &lines_;
     previous_ = qInstallMessageHandler(Catch);
     fake_.Ports = {{1, OpenResult::Ok}};
-    log_.Follow(p_.link);
+    log_.Follow(p_);
     LoadWindow(p_);
   }
   void TearDown() override {
@@ -76,7 +77,7 @@ class LinkLogTest : public ::testing::Test {
   testing::FakePort fake_;
   LinkLogPort log_{fake_};
   testing::FakePrompts prompts_;
-  Panel p_{log_, prompts_};
+  Panel p_{OrvaneUnit(), log_, prompts_};
 };
 
 TEST_F(LinkLogTest, IsOffByDefaultAndPassesEveryByte) {
@@ -138,7 +139,8 @@ class DescribeTest : public ::testing::TestWithParam<DescribeRow> {};
 
 TEST_P(DescribeTest, TellsWhatTheBytesMean) {
   const DescribeRow& row = GetParam();
-  EXPECT_EQ(row.sent ? DescribeSent(row.bytes) : DescribeReceived(row.bytes, row.awaitingAck),
+  EXPECT_EQ(row.sent ? DescribeSent(Params(), row.bytes)
+                     : DescribeReceived(Params(), row.bytes, row.awaitingAck),
             row.meaning);
 }
 

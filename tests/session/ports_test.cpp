@@ -9,6 +9,7 @@
 
 #include "panel/language.h"
 #include "panel/messages.h"
+#include "support/orvane_tables.h"
 #include "support/panel_rig.h"
 
 namespace orvane::testing {
@@ -50,7 +51,7 @@ TEST_P(Discovery, ListsTheUsablePortsAndTheLoadOpensTheFirst) {
   if (c.listed.empty()) {
     EXPECT_FALSE(r.port.IsOpen());
     ASSERT_EQ(r.prompts.Messages.size(), 1u);
-    EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::NotCom, true));
+    EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::NotCom, kChinese));
   } else {
     EXPECT_TRUE(r.port.IsOpen());
     EXPECT_EQ(r.port.OpenPort(), c.listed[0]);
@@ -126,14 +127,14 @@ TEST(DropDown, NoPortShowsTheMessageEveryTimeAndConnectAsksForAPort) {
   for (int i = 1; i <= 2; ++i) {
     r.p.w.ComSelect.UserDropDown();
     ASSERT_EQ(r.prompts.Messages.size(), static_cast<std::size_t>(i));
-    EXPECT_EQ(r.prompts.Messages.back().text, MessageText(Message::NotCom, true));
+    EXPECT_EQ(r.prompts.Messages.back().text, MessageText(Message::NotCom, kChinese));
     EXPECT_TRUE(r.p.w.ComSelect.Entries().empty());
     EXPECT_EQ(r.p.w.ComSelect.Text(), "");
     EXPECT_FALSE(r.port.IsOpen());
   }
   r.port.ClearRecords();
   r.p.w.MenuConnect.UserClick();
-  EXPECT_EQ(r.prompts.Messages.back().text, MessageText(Message::SelectCom, true));
+  EXPECT_EQ(r.prompts.Messages.back().text, MessageText(Message::SelectCom, kChinese));
   EXPECT_TRUE(r.port.Writes.empty());
   EXPECT_TRUE(r.p.w.ComSelect.Enabled);
   EXPECT_FALSE(r.p.link.CommandInFlight());
@@ -146,7 +147,7 @@ TEST(DropDown, AfterThePortFailedInUseListsThePortsAsTheyAreNow) {
   r.port.Ports.erase(1);  // the adapter behind COM 1 was pulled
   r.Tick();
   ASSERT_EQ(r.prompts.Messages.size(), 1u);
-  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::PortLost, true));
+  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::PortLost, kChinese));
   r.p.w.ComSelect.UserDropDown();
   EXPECT_EQ(Texts(r.p.w.ComSelect), (std::vector<std::string>{"COM 2"}));
   EXPECT_EQ(r.port.OpenPort(), 2);
@@ -171,12 +172,12 @@ TEST_P(FailedSelection, TellsTheUserAndLeavesThePortClosed) {
   r.p.w.ComSelect.UserSelect(1);
   EXPECT_FALSE(r.port.IsOpen());
   ASSERT_EQ(r.prompts.Messages.size(), 1u);
-  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(c.message, true));
+  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(c.message, kChinese));
   EXPECT_EQ(r.prompts.Messages[0].caption, "Orvane-C V1.0");
 
   r.p.w.MenuConnect.UserClick();
   ASSERT_EQ(r.prompts.Messages.size(), 2u);
-  EXPECT_EQ(r.prompts.Messages[1].text, MessageText(Message::SelectCom, true));
+  EXPECT_EQ(r.prompts.Messages[1].text, MessageText(Message::SelectCom, kChinese));
   EXPECT_TRUE(r.port.Writes.empty());
 }
 
@@ -191,13 +192,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FailedSelection, PermissionMessageNamesTheDialoutGroupInBothLanguages) {
   for (bool chinese : {true, false}) {
-    EXPECT_NE(MessageText(Message::PortDenied, chinese).find("dialout"), std::string::npos);
+    EXPECT_NE(MessageText(Message::PortDenied, chinese ? kChinese : kEnglish).find("dialout"),
+              std::string::npos);
   }
   PanelRig r({{1, OpenResult::PermissionDenied}});
   ChineseEnglishSwitch(r.p);
   r.p.w.ComSelect.UserDropDown();
   ASSERT_EQ(r.prompts.Messages.size(), 2u);  // once at the load, once now
-  EXPECT_EQ(r.prompts.Messages[1].text, MessageText(Message::PortDenied, false));
+  EXPECT_EQ(r.prompts.Messages[1].text, MessageText(Message::PortDenied, kEnglish));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "panel/language.h"
 #include "panel/messages.h"
 #include "params/param_table.h"
+#include "support/orvane_tables.h"
 #include "support/panel_rig.h"
 
 namespace orvane::testing {
@@ -116,7 +117,7 @@ TEST_P(UnansweredCommand, GoesOutTenTimesThenFailsOnceAndGoesOffline) {
     }
   }
   ASSERT_EQ(r.prompts.Messages.size(), 1u);
-  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::Error, true));
+  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::Error, kChinese));
   ExpectOfflineState(r.p);
 
   r.Tick(1000);
@@ -306,7 +307,7 @@ TEST_P(Watchdog, RunsOut500TicksAfterTheLastTickWithBytes) {
   if (r.ticks + 1 == c.bytesBeforeTick) r.port.Receive(FrameOf(16, 10));
   r.Tick();
   ASSERT_EQ(r.prompts.Messages.size(), 1u);
-  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::Offline, true));
+  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::Offline, kChinese));
   ExpectOfflineState(r.p);
 
   // Offline, bytes from the unit do not switch the watchdog on again.
@@ -351,7 +352,7 @@ TEST_P(ReportedOnce, TicksUnderTheOpenBoxReportNothingAgain) {
   r.Tick(700);
   r.prompts.WhileMessageOpen = nullptr;
   ASSERT_EQ(r.prompts.Messages.size(), 1u);
-  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(c.message, !c.english));
+  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(c.message, c.english ? kEnglish : kChinese));
   EXPECT_EQ(r.prompts.Messages[0].caption, "Orvane-C V1.0");
   EXPECT_EQ(framesUnderBox, 0u);
   ExpectOfflineState(r.p);
@@ -376,14 +377,14 @@ TEST(Tick, PortFailingInUseIsClosedAndToldAtTheNextTick) {
   r.port.Fail();
   r.Tick();
   ASSERT_EQ(r.prompts.Messages.size(), 1u);
-  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::PortLost, true));
+  EXPECT_EQ(r.prompts.Messages[0].text, MessageText(Message::PortLost, kChinese));
   EXPECT_FALSE(r.port.IsOpen());
   ExpectOfflineState(r.p);
 
   // Connect now asks for a valid port instead of writing into nothing.
   r.p.w.MenuConnect.UserClick();
   ASSERT_EQ(r.prompts.Messages.size(), 2u);
-  EXPECT_EQ(r.prompts.Messages[1].text, MessageText(Message::SelectCom, true));
+  EXPECT_EQ(r.prompts.Messages[1].text, MessageText(Message::SelectCom, kChinese));
 }
 
 struct BlinkCase {

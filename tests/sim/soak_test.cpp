@@ -40,6 +40,7 @@
 #include "session/session.h"
 #include "sim_port.h"
 #include "support/fake_prompts.h"
+#include "support/orvane_tables.h"
 #include "support/process_stats.h"
 #include "support/temp_folder.h"
 #include "unit_sim.h"
@@ -290,7 +291,7 @@ class Soak {
   sim::UnitSim unit_;
   SimPort port_;
   FakePrompts prompts_;
-  Panel p_{port_, prompts_};
+  Panel p_{OrvaneUnit(), port_, prompts_};
   std::mt19937_64 rng_;
   TempFolder folder_{"orvane-soak"};
   std::int64_t now_ = 0;

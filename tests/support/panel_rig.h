@@ -12,6 +12,7 @@
 
 #include "link/frame.h"
 #include "panel/panel.h"
+#include "session/orvane_unit.h"
 #include "session/session.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
@@ -38,7 +39,10 @@ struct PanelRig {
       : PanelRig(Panel::kBuildVariant, std::move(ports)) {}
   // A panel of another model variant (variant 1 shows every control).
   explicit PanelRig(int variant, std::map<int, OpenResult> ports = OnlyComOne())
-      : p(port, prompts, variant) {
+      : PanelRig(OrvaneUnit(), variant, std::move(ports)) {}
+  // A panel on another unit's profile.
+  PanelRig(const UnitProfile& unit, int variant, std::map<int, OpenResult> ports = OnlyComOne())
+      : p(unit, port, prompts, variant) {
     port.Ports = std::move(ports);
     LoadWindow(p);
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/param_file_format.h"
+#include "support/orvane_tables.h"
 
 namespace orvane::testing {
 
@@ -27,11 +28,11 @@ inline const SentFrames kUploadExampleSteps = {
     {14, 3}, {2, 222}, {3, 11},  {4, 33},  {5, 8},   {6, 39},  {13, 1},  {12, 25}};
 
 inline std::string UploadExampleText() {
-  ParamFileValues file{};
+  ParamFileValues file(kParamFileLines);
   for (std::size_t i = 0; i < file.size(); ++i) {
     file[i] = static_cast<std::uint8_t>(kUploadExampleFile[i]);
   }
-  return ParamFileText(file);
+  return ParamFileText(OrvaneFileLayout(), file);
 }
 
 // The upload's steps among the commands the panel sent from the moment the

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "support/orvane_tables.h"
 #include "window/qt_prompts.h"
 
 namespace orvane {
@@ -49,7 +50,7 @@ QPushButton* CloseButton(const PairingWindow& w) {
 }
 
 TEST(PairingWindow, DrawsEveryModuleWithAQuietMarginAndShowsTheAddress) {
-  PairingWindow window([] { return true; });
+  PairingWindow window([] { return kChinese; });
   window.Show(OnTheLoopback());
   const auto* code = window.findChild<QLabel*>(QStringLiteral("code"));
   ASSERT_NE(code, nullptr);
@@ -71,7 +72,7 @@ TEST(PairingWindow, DrawsEveryModuleWithAQuietMarginAndShowsTheAddress) {
 }
 
 TEST(PairingWindow, ClosesOnItsButton) {
-  PairingWindow window([] { return true; });
+  PairingWindow window([] { return kChinese; });
   window.Show(OnTheLoopback());
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -81,7 +82,7 @@ TEST(PairingWindow, ClosesOnItsButton) {
 }
 
 TEST(PairingWindow, ARemoteThatCouldNotStartShowsWhyAndNoCode) {
-  PairingWindow window([] { return false; });
+  PairingWindow window([] { return kEnglish; });
   PairingShown failed;
   failed.started = false;
   failed.error = QStringLiteral("cannot listen on 192.168.9.9:8470");
@@ -105,7 +106,7 @@ class PairingPlaceTest : public ::testing::TestWithParam<PlaceRow> {};
 
 TEST_P(PairingPlaceTest, SaysWhereTheRemoteListensAndWarnsOnTheLoopback) {
   const PlaceRow& row = GetParam();
-  PairingWindow window([&] { return row.chinese; });
+  PairingWindow window([&] { return row.chinese ? kChinese : kEnglish; });
   PairingShown shown = OnTheLoopback();
   if (!row.loopback) {
     shown.url = QStringLiteral("http://192.168.1.20:8470/?token=00ff");
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PairingWindow, ListsTheChoicesAndAClickOnAnotherOneChoosesIt) {
-  PairingWindow window([] { return false; });
+  PairingWindow window([] { return kEnglish; });
   std::vector<int> chosen;
   window.OnChoose = [&](int i) { chosen.push_back(i); };
   window.Show(OnTheLoopback());
@@ -162,11 +163,11 @@ TEST(PairingWindow, ListsTheChoicesAndAClickOnAnotherOneChoosesIt) {
 // after a Chinese box, then an English one, then a Chinese one again.
 TEST(PairingWindow, TheCloseButtonSpeaksThePanelsLanguageWhateverBoxCameBefore) {
   bool chinese = true;
-  PairingWindow window([&] { return chinese; });
+  PairingWindow window([&] { return chinese ? kChinese : kEnglish; });
   window.Show(OnTheLoopback());
   window.show();
   QtPrompts prompts;
-  prompts.FollowLanguage([&] { return chinese; });
+  prompts.FollowLanguage([&] { return chinese ? kChinese : kEnglish; });
   QStringList seen;
   const auto look = [&] {
     window.FollowLanguage();
@@ -201,7 +202,7 @@ class EveryWordTranslator : public QTranslator {
 
 TEST(PairingWindow, ATranslationOfQtsChangesNoneOfItsTexts) {
   for (const bool chinese : {true, false}) {
-    PairingWindow window([chinese] { return chinese; });
+    PairingWindow window([chinese] { return chinese ? kChinese : kEnglish; });
     window.Show(OnTheLoopback());
     const QString before = CloseButton(window)->text();
     EveryWordTranslator qt;
@@ -222,7 +223,7 @@ TEST(PairingWindow, GrabsInBothLanguages) {
   const std::filesystem::path docs =
       std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "docs";
   for (const bool chinese : {true, false}) {
-    PairingWindow window([chinese] { return chinese; });
+    PairingWindow window([chinese] { return chinese ? kChinese : kEnglish; });
     PairingShown shown = OnTheLoopback();
     shown.url = QStringLiteral("http://127.0.0.1:8470/?token=3f1c0a9d6b7e4f21c8d5a0b3e6f9c2e9");
     shown.size = 0;  // the code of a made-up token would mislead a phone that reads the grab

@@ -31,6 +31,7 @@
 #include "support/case_name.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
+#include "support/orvane_tables.h"
 #include "support/panel_rig.h"
 #include "window/panel_look.h"
 #include "window/panel_widgets.h"
@@ -410,13 +411,13 @@ class UploadDrawingTest : public PanelWindowTest {
     GoOnline();
     panel.w.LoadFile.SetValue(1);
     window->Sync();
-    ParamFileValues values = FileValuesOf(panel.w);
+    ParamFileValues values = FileValuesOf(Params(), OrvaneFileLayout(), panel.w);
     values[0] = 2;   // the vocal row, step 1's parameter 20
     values[2] = 15;  // the treble
     const QString file = dir.filePath(QStringLiteral("set.dat"));
     QSaveFile out(file);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(QByteArray::fromStdString(ParamFileText(values)));
+    out.write(QByteArray::fromStdString(ParamFileText(OrvaneFileLayout(), values)));
     ASSERT_TRUE(out.commit());
     prompts.NextFileName = file.toStdString();
     treble = Widget<QSlider>(panel.w.MusicTreble);

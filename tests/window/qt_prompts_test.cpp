@@ -32,6 +32,7 @@
 
 #include "panel/messages.h"
 #include "support/case_name.h"
+#include "support/orvane_tables.h"
 
 namespace orvane {
 namespace {
@@ -72,8 +73,8 @@ TEST_P(MessageBoxFitTest, BoxFitsItsCaptionAndEveryLineAndSpeaksThePanelsLanguag
   const auto [message, chinese] = GetParam();
   const QString caption = QStringLiteral("Orvane-C V1.0");
   QtPrompts prompts;
-  prompts.FollowLanguage([chinese = chinese] { return chinese; });
-  const std::string text = MessageText(message, chinese);
+  prompts.FollowLanguage([chinese = chinese] { return chinese ? kChinese : kEnglish; });
+  const std::string text = MessageText(message, chinese ? kChinese : kEnglish);
   bool seen = false;
   WhenModalOpens([&](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
@@ -121,7 +122,7 @@ TEST(QtPrompts, CaptionWidthLeavesRoomForTitleBarButtonsBothSides) {
 TEST(QtPrompts, TheButtonTurnsBackToEnglishWhenThePanelDoes) {
   bool chinese = true;
   QtPrompts prompts;
-  prompts.FollowLanguage([&chinese] { return chinese; });
+  prompts.FollowLanguage([&chinese] { return chinese ? kChinese : kEnglish; });
   QStringList seen;
   for (bool zh : {true, false, true}) {
     chinese = zh;
@@ -142,7 +143,7 @@ TEST(QtPrompts, TheButtonTurnsBackToEnglishWhenThePanelDoes) {
 TEST(QtPrompts, DetailsComeUnderTheBoxInThePanelsLanguage) {
   bool chinese = true;
   QtPrompts prompts;
-  prompts.FollowLanguage([&chinese] { return chinese; });
+  prompts.FollowLanguage([&chinese] { return chinese ? kChinese : kEnglish; });
   QStringList detailButtons;
   for (bool zh : {true, false}) {
     chinese = zh;
@@ -192,7 +193,7 @@ TEST(QtPrompts, TheDialogsColumnsFitTheirTextsAtTheSizeItOpensAt) {
   for (bool save : {false, true}) {
     for (bool chinese : {true, false}) {
       QtPrompts prompts;
-      prompts.FollowLanguage([chinese] { return chinese; });
+      prompts.FollowLanguage([chinese] { return chinese ? kChinese : kEnglish; });
       bool seen = false;
       WhenModalOpens([&](QWidget* w) {
         const auto close = qScopeGuard([w] { static_cast<QDialog*>(w)->reject(); });

@@ -22,6 +22,7 @@
 
 #include "panel/language.h"
 #include "panel/messages.h"
+#include "support/orvane_tables.h"
 #include "window/panel_look.h"
 #include "window/window_fixture.h"
 
@@ -34,7 +35,7 @@ std::vector<std::string> PanelTexts() {
   for (int variant : {1, 2, 3}) {
     testing::FakePort port;
     testing::FakePrompts prompts;
-    Panel p(port, prompts, variant);
+    Panel p(OrvaneUnit(), port, prompts, variant);
     LoadWindow(p);
     for (int language = 0; language < 2; ++language) {
       texts.push_back(p.w.Caption);
@@ -47,7 +48,7 @@ std::vector<std::string> PanelTexts() {
     for (Message m :
          {Message::NotCom, Message::SelectCom, Message::Error, Message::Offline, Message::FileError,
           Message::SaveError, Message::PortDenied, Message::PortLost, Message::PortOpenFailed}) {
-      texts.push_back(MessageText(m, chinese));
+      texts.push_back(MessageText(m, chinese ? kChinese : kEnglish));
     }
   }
   for (const char* s : {kStatusOnlineZh, kStatusOnlineEn, kStatusOfflineZh, kStatusOfflineEn}) {

@@ -1,12 +1,14 @@
 // The room's remote: the page's side. It builds itself from the panel's hello message (every
-// control of the window with its kind, its captions in both languages and its buttons; the
+// control of the window with its kind, its captions in every language and its buttons; the
 // window's groups; the host's group), shows the state the panel sends, and sends what a
 // person does here as one request a control (see page_protocol.h in the panel's sources).
 // No control, range or caption is written here: the page's own words are those of its
 // status line.
 'use strict';
 
-// The page's own words: its link to the panel, and what the panel is doing.
+// The page's own words: its link to the panel, and what the panel is doing. One entry a
+// language, keyed by the code the panel keys its captions by, in the order the page's language
+// button steps through them; `other` names the next one.
 const WORDS = {
   zh: {
     other: 'EN',
@@ -54,8 +56,12 @@ const RETRY_MOST_MS = 5000;   // the longest wait between tries
 const phone = window.matchMedia('(max-width: 700px)');
 const panelView = document.getElementById('panel');
 
-let language = localStorage.getItem('orvane.language') ||
-    ((navigator.language || '').toLowerCase().startsWith('zh') ? 'zh' : 'en');
+const LANGUAGES = Object.keys(WORDS);
+const browserLanguage = (navigator.language || '').toLowerCase();
+let language = localStorage.getItem('orvane.language');
+if (!LANGUAGES.includes(language)) {
+  language = LANGUAGES.find((code) => browserLanguage.startsWith(code)) || 'en';
+}
 let hello = null;        // the panel's description of itself
 let socket = null;
 let link = 'connecting'; // connecting, connected, lost, unpaired
@@ -474,7 +480,7 @@ document.addEventListener('visibilitychange', () => {
 });
 
 document.getElementById('language').addEventListener('click', () => {
-  language = language === 'zh' ? 'en' : 'zh';
+  language = LANGUAGES[(LANGUAGES.indexOf(language) + 1) % LANGUAGES.length];
   localStorage.setItem('orvane.language', language);
   applyLanguage();
   for (const view of views.values()) if (view.state) view.show(view.state);
