@@ -156,41 +156,41 @@ void PanelWindow::Sync() {
     if (panel_.link.UploadStep != 0 && !uploadQuiet_.hasExpired(kUploadQuietMs)) return;
     uploadQuiet_.invalidate();
   }
-  SyncAll();
+  SyncViews(shownValid_ ? SyncScope::Changed : SyncScope::All);
 }
 
-void PanelWindow::SyncAll() {
-  SyncWindow();
-  const QPalette& pal = palette();
-  for (const auto& v : views_) v->Sync(pal);
+void PanelWindow::SyncAll() { SyncViews(shownValid_ ? SyncScope::AfterInput : SyncScope::All); }
+
+void PanelWindow::SyncViews(SyncScope scope) {
+  const ChangeStamp shown = scope == SyncScope::All ? 0 : shownChanges_;
+  // Counted first: nothing a view sets reaches back into the model.
   shownChanges_ = panel_.w.Window.Changes();
+  shownValid_ = true;
+  SyncWindow(shown, scope == SyncScope::All);
+  const QPalette& pal = palette();
+  for (const auto& v : views_) v->Sync(pal, shown, scope);
   if (afterSync_) afterSync_();
 }
 
-void PanelWindow::SyncWindow() {
+void PanelWindow::SyncWindow(ChangeStamp shown, bool whole) {
   const MainWindow& w = panel_.w;
-  if (!shownValid_ || shownCaption_ != w.Caption) {
-    shownCaption_ = w.Caption;
-    setWindowTitle(Q(shownCaption_));
-  }
-  if (!shownValid_ || shownEnabled_ != w.Window.Enabled) {
-    shownEnabled_ = w.Window.Enabled;
-    ground_->setEnabled(shownEnabled_);
-    menuBar()->setEnabled(shownEnabled_);
+  if (whole || w.Caption.ChangedSince(shown)) setWindowTitle(Q(w.Caption));
+  const bool enabled = w.Window.Enabled;
+  if (whole || w.Window.Enabled.ChangedSince(shown)) {
+    ground_->setEnabled(enabled);
+    menuBar()->setEnabled(enabled);
   }
   // While the panel waits for the unit or works on a file, the pointer says so: with the window
   // disabled (a recall, a reset, an upload, a file), and from Connect until the unit's preset
   // report or the offline state, while only the port list is locked.
-  const bool busy = !w.Window.Enabled || (!panel_.Online() && !w.ComSelect.Enabled);
-  if (!shownValid_ || shownBusy_ != busy) {
-    shownBusy_ = busy;
-    if (busy) {
+  if (whole || w.Window.Enabled.ChangedSince(shown) || w.Mute.Enabled.ChangedSince(shown) ||
+      w.ComSelect.Enabled.ChangedSince(shown)) {
+    if (!enabled || (!panel_.Online() && !w.ComSelect.Enabled)) {
       setCursor(Qt::BusyCursor);
     } else {
       unsetCursor();
     }
   }
-  shownValid_ = true;
 }
 
 void PanelWindow::Tick() { runTimer_.Step(); }
@@ -249,7 +249,6 @@ void PanelWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   // The system colours follow the desktop: draw them again from the new palette.
   if (event->type() == QEvent::PaletteChange) {
-    for (const auto& v : views_) v->Invalidate();
     shownValid_ = false;
     Sync();
   }

@@ -3,12 +3,15 @@
 // action), placed from its twips at 15 twips a logical pixel. A person's action on a widget calls
 // the one entry point of its control (UserClick, UserScroll, UserUp, UserDown, UserSelect,
 // UserDropDown); after every event, and after every tick of RunTimer, Sync() brings the widgets in
-// line with the model, setting only what differs from what each widget was last given, with the
-// widgets' signals blocked so that nothing flows back into the model.
-// The model counts every change of what the view draws (WindowState::Changes): a tick that
-// changed nothing (the idle panel's, the online panel's counting the watchdog down) costs the
-// view one comparison of that count, no look at any control; after a person's action every
-// widget is compared.
+// line with the model, with the widgets' signals blocked, so that nothing flows back into the
+// model.
+// The model counts every change of what the view draws (WindowState::Changes) and stamps what
+// changed with that count; the window keeps the count it last drew at, and nothing else of what
+// it showed. A tick that changed nothing (the online panel's counting the watchdog down, a
+// keep-alive) costs the view one comparison of that count, no look at any control; one that
+// changed a control costs a comparison of each control's stamp, and sets on the widgets exactly
+// the properties stamped since. After a person's action the widgets that a person can change by
+// themselves are asked too.
 //
 // Decisions:
 //  - The window can always be closed, even while the panel waits for the
@@ -46,12 +49,12 @@
 #include "panel/panel.h"
 #include "session/session.h"
 #include "session/tick_timer.h"
+#include "window/views.h"
 
 class QAction;
 
 namespace orvane {
 
-class ControlView;
 class TickCosts;
 
 class PanelWindow : public QMainWindow {
@@ -68,7 +71,9 @@ class PanelWindow : public QMainWindow {
   // The model was changed from outside the window, through a control's entry point (a page of
   // the remote): the widgets catch up and the tick is paced, as after the window's own events.
   void AfterOutsideEvent();
-  // The same as Sync, comparing every widget whatever the model counted.
+  // The same as Sync, and after a person's action on a widget: each widget a person can change
+  // by itself (a toggle, a slider, the port list) is asked whether it still shows the model's
+  // value, whatever the model counted (the model may have refused the action).
   void SyncAll();
   // One tick of RunTimer standing for one tick of 10 ms, whatever the clock
   // says (tests and benchmarks step the window with it): the panel's tick,
@@ -101,7 +106,8 @@ class PanelWindow : public QMainWindow {
   void StackViews();
   void ChainTabOrder();
 
-  void SyncWindow();
+  void SyncViews(SyncScope scope);
+  void SyncWindow(ChangeStamp shown, bool whole);
   // RunTimer's hook: Sync, and the tick's costs while orvane.tick logs them.
   void AfterTick();
 
@@ -111,13 +117,9 @@ class PanelWindow : public QMainWindow {
   std::vector<std::unique_ptr<ControlView>> views_;
   std::unique_ptr<TickCosts> costs_;  // only while orvane.tick logs
   bool placed_ = false;
-  // What the window itself was last given.
-  bool shownValid_ = false;
-  std::uint64_t shownChanges_ = 0;  // the model's count of changes when last drawn
-  QElapsedTimer uploadQuiet_;       // running from the load while an upload's start is quiet
-  std::string shownCaption_;
-  bool shownEnabled_ = true;
-  bool shownBusy_ = false;
+  bool shownValid_ = false;       // the widgets were drawn since the palette was set
+  ChangeStamp shownChanges_ = 0;  // the model's count of changes when last drawn
+  QElapsedTimer uploadQuiet_;     // running from the load while an upload's start is quiet
   std::function<void()> afterSync_;
 };
 
