@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <QRegion>
@@ -17,9 +19,28 @@
 #include "window/panel_look.h"
 
 namespace orvane {
+namespace {
+
+// For a widget that looks the same enabled and disabled: true, and what Qt
+// does for the change but the repaint done (a screen reader is told), when
+// `event` is the change of its enabled state.
+bool PassEnabledChange(QWidget* w, const QEvent* event) {
+  if (event->type() != QEvent::EnabledChange) return false;
+#if QT_CONFIG(accessibility)
+  QAccessible::State state;
+  state.disabled = true;
+  QAccessibleStateChangeEvent changed(w, state);
+  QAccessible::updateAccessibility(&changed);
+#endif
+  return true;
+}
+
+}  // namespace
 
 FaceButton::FaceButton(QWidget* parent) : QPushButton(parent) {
   face_ = palette().color(QPalette::Button);
+  // The face fills the button: nothing beneath it needs painting first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void FaceButton::SetFace(const QColor& face) {
@@ -136,10 +157,23 @@ void CaptionLabel::DrawCaption(QPainter& painter) const {
   painter.restore();
 }
 
-void CaptionLabel::paintEvent(QPaintEvent*) {
+void CaptionLabel::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   drawFrame(&p);
-  DrawCaption(p);
+  if (event->region().intersects(InkBox())) DrawCaption(p);
+}
+
+// A border is shaded in the colours of the label's state; all within it stays.
+void CaptionLabel::changeEvent(QEvent* event) {
+  if (!PassEnabledChange(this, event)) {
+    QLabel::changeEvent(event);
+  } else if (frameWidth() > 0) {
+    update(QRegion(rect()).subtracted(QRegion(contentsRect())));
+  }
+}
+
+void GroundWidget::changeEvent(QEvent* event) {
+  if (!PassEnabledChange(this, event)) QWidget::changeEvent(event);
 }
 
 namespace {
@@ -461,6 +495,10 @@ void LineWidget::paintEvent(QPaintEvent*) {
   p.drawLine(from_, to_);
 }
 
+void LineWidget::changeEvent(QEvent* event) {
+  if (!PassEnabledChange(this, event)) QWidget::changeEvent(event);
+}
+
 ShapeWidget::ShapeWidget(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -478,6 +516,10 @@ void ShapeWidget::paintEvent(QPaintEvent*) {
   p.fillRect(rect().adjusted(borderWidth_, borderWidth_, -borderWidth_, -borderWidth_), fill_);
 }
 
+void ShapeWidget::changeEvent(QEvent* event) {
+  if (!PassEnabledChange(this, event)) QWidget::changeEvent(event);
+}
+
 LogoWidget::LogoWidget(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -485,6 +527,10 @@ LogoWidget::LogoWidget(QWidget* parent) : QWidget(parent) {
 void LogoWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
   DrawLogo(p, rect());
+}
+
+void LogoWidget::changeEvent(QEvent* event) {
+  if (!PassEnabledChange(this, event)) QWidget::changeEvent(event);
 }
 
 }  // namespace orvane

@@ -6,6 +6,13 @@
 // that shows where the keyboard focus is, and the painted ground (the teal
 // shape, the lines, the picture of Image1). They hold what they show and
 // nothing else.
+//
+// Qt repaints a widget whenever it is enabled or disabled. The widgets that
+// only draw (the ground, the labels, the lines, the shape, the picture) look
+// the same either way (a label's border aside), so they let that change pass
+// without a repaint: greying the whole window for a wait then repaints only the
+// controls that take input and the labels' borders, and the button's face,
+// which fills it, is painted without the ground beneath.
 #pragma once
 
 #include <QCheckBox>
@@ -57,6 +64,8 @@ class FaceButton : public QPushButton {
 
 // A label with a one-line caption set by SetCaption: its ink stays inside
 // the label, and a pixel clear of its border where it has one.
+// Its colours are set for every colour group, so it looks the same disabled
+// but for its border, which alone is repainted when it is enabled or disabled.
 class CaptionLabel : public QLabel {
   Q_OBJECT
 
@@ -69,6 +78,7 @@ class CaptionLabel : public QLabel {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 };
 
 // A check box and an option button whose caption is set by SetCaption, the
@@ -183,6 +193,18 @@ class FocusFrame : public QWidget {
   QPointer<QWidget> target_;
 };
 
+// The client area, on which every control stands: the window's back colour,
+// set for every colour group.
+class GroundWidget : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit GroundWidget(QWidget* parent = nullptr) : QWidget(parent) {}
+
+ protected:
+  void changeEvent(QEvent* event) override;
+};
+
 // A straight line between two points of its own area.
 class LineWidget : public QWidget {
   Q_OBJECT
@@ -193,6 +215,7 @@ class LineWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   QPoint from_, to_;
@@ -210,6 +233,7 @@ class ShapeWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   QColor fill_, border_;
@@ -225,6 +249,7 @@ class LogoWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 };
 
 }  // namespace orvane

@@ -59,7 +59,7 @@ class TickCosts {
 PanelWindow::PanelWindow(Panel& panel, QWidget* parent)
     : QMainWindow(parent),
       panel_(panel),
-      ground_(new QWidget(this)),
+      ground_(new GroundWidget(this)),
       runTimer_(panel, [this] { AfterTick(); }) {
   if (lcTick().isDebugEnabled()) {
     costs_ = std::make_unique<TickCosts>();
@@ -100,20 +100,15 @@ void PanelWindow::BuildViews() {
   menuBar()->setFixedHeight(MenuBarHeight(menuBar()->font(), ground_->width()));
   EnterMenuBarOnF10(menuBar());
   // A widget may have moved on its own before the model refused the move
-  // (a click on the chosen option unticks it): after a person's action every
-  // widget is compared, not only when the model counted a change.
-  //
-  // A load has just armed an upload: the window is not drawn again while it
-  // runs (see kUploadQuietMs), so its first step goes out at the next tick.
+  // (a click on the chosen option unticks it): after a person's action the
+  // widgets that a person can change are asked, not only what the model
+  // stamped. A tick due at once (the first step of the upload a load has
+  // just armed) runs before the window is drawn, so that its frame is on the
+  // line while the window is painted.
   const AfterEvent after = [this] {
-    if (panel_.link.UploadStep == 1) {
-      uploadQuiet_.start();
-      // Drawn greyed once the hold is over, whatever ticks come meanwhile.
-      QTimer::singleShot(kUploadQuietMs + 1, this, [this] { Sync(); });
-    } else {
-      uploadQuiet_.invalidate();
-      SyncAll();
-    }
+    runTimer_.Pace();
+    if (RunTimer().isActive() && RunTimer().interval() == kAtOnceTickMs) runTimer_.Tick();
+    SyncAll();
     runTimer_.Pace();
   };
   MainWindow& w = panel_.w;
@@ -152,10 +147,6 @@ PanelWindow::~PanelWindow() { runTimer_.Stop(); }
 
 void PanelWindow::Sync() {
   if (shownValid_ && shownChanges_ == panel_.w.Window.Changes()) return;
-  if (uploadQuiet_.isValid()) {
-    if (panel_.link.UploadStep != 0 && !uploadQuiet_.hasExpired(kUploadQuietMs)) return;
-    uploadQuiet_.invalidate();
-  }
   SyncViews(shownValid_ ? SyncScope::Changed : SyncScope::All);
 }
 

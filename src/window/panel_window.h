@@ -27,19 +27,16 @@
 //    (session.h has the rule, and what each wait lasts in wall time). Every
 //    user event that starts something brings the shorter period back at the
 //    next tick.
-//  - While a load's upload runs the window is not drawn again, for at most
-//    kUploadQuietMs (150 ms): an upload is over in about 60 ms, and drawing
-//    the whole window greyed and then given back (about 25 ms each) would
-//    hold its steps up and only flash. The model refuses every input
-//    meanwhile (its window is disabled), an input the window gets draws it at
-//    once, and an upload still running after 150 ms (a unit that answers
-//    late) shows greyed as any wait does. The first step goes out at the
-//    tick after the load, which comes at once.
+//  - The window is drawn as the model changes, an upload's included: greyed
+//    while it runs, with the values loaded. Its first step goes out before
+//    that drawing, at the tick due at once that follows the load, and the
+//    greying repaints only the controls that take input (panel_widgets.h),
+//    so that the paint overlaps the unit's first reply instead of holding
+//    the steps up.
 //  - A held spin arrow repeats every RepeatDelayMs (100 ms) after the usual
 //    first pause of a held button (300 ms), so one click never counts twice.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
 #include <functional>
@@ -81,8 +78,6 @@ class PanelWindow : public QMainWindow {
   void Tick();
   // RunTimer's usual period (TickPeriodMs has the rest).
   static constexpr int kTickMs = TickTimer::kTickMs;
-  // How long an upload runs before the window is drawn greyed (see Decisions).
-  static constexpr int kUploadQuietMs = 150;
   // Starts RunTimer (10 ms, precise).
   void StartTimer();
   QTimer& RunTimer() { return runTimer_.Timer(); }
@@ -119,7 +114,6 @@ class PanelWindow : public QMainWindow {
   bool placed_ = false;
   bool shownValid_ = false;       // the widgets were drawn since the palette was set
   ChangeStamp shownChanges_ = 0;  // the model's count of changes when last drawn
-  QElapsedTimer uploadQuiet_;     // running from the load while an upload's start is quiet
   std::function<void()> afterSync_;
 };
 
