@@ -79,14 +79,10 @@ bool ShowsMnemonic(const std::string& caption, char mnemonic) {
          QString::fromStdString(caption).contains(QLatin1Char(mnemonic), Qt::CaseInsensitive);
 }
 
-int MenuBarHeight(const QFont& font, int width) {
+int MenuBarHeight(QMenuBar& bar, int width) {
   MainWindow design(Panel::kBuildVariant);
-  QMenuBar bar;
-  bar.setNativeMenuBar(false);
-  bar.setFont(font);
   int height = 0;
   for (const bool chinese : {true, false}) {
-    bar.clear();
     for (const CaptionRow& row : CaptionRows()) {
       const Control& c = row.control(design);
       if (c.Kind() != ControlKind::MenuItem) continue;
@@ -94,6 +90,7 @@ int MenuBarHeight(const QFont& font, int width) {
       bar.addAction(MenuActionText(caption, MenuMnemonic(c.Name)));
     }
     height = std::max(height, bar.heightForWidth(width));
+    bar.clear();
   }
   return height;
 }

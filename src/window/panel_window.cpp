@@ -97,7 +97,7 @@ void PanelWindow::SetUpFrame() {
 // One view for every control but LoadFile, in the model's drawing order.
 void PanelWindow::BuildViews() {
   menuBar()->setFont(WithSongFallback(menuBar()->font()));
-  menuBar()->setFixedHeight(MenuBarHeight(menuBar()->font(), ground_->width()));
+  menuBar()->setFixedHeight(MenuBarHeight(*menuBar(), ground_->width()));
   EnterMenuBarOnF10(menuBar());
   // A widget may have moved on its own before the model refused the move
   // (a click on the chosen option unticks it): after a person's action the
