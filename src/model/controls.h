@@ -117,8 +117,12 @@ class Tracked {
   ChangeStamp stamp_ = 0;
 };
 
-// Whether the whole window takes input, which every control asks; and the
-// count of changes to anything the view draws, which every control tells.
+class Control;
+
+// Whether the whole window takes input, which every control asks; the count
+// of changes to anything the view draws, which every control tells; and the
+// controls that changed since a count, so that a view finds them without
+// looking at the others.
 class WindowState {
  public:
   WindowState() = default;
@@ -130,8 +134,24 @@ class WindowState {
   // Counts a change; returns the count, the stamp of what changed.
   ChangeStamp Touch() { return ++changes_; }
 
+  // The controls stamped after ChangedFrom(), each once, in the order they first changed.
+  const std::vector<Control*>& ChangedControls() const { return changed_; }
+  ChangeStamp ChangedFrom() const { return changedFrom_; }
+  // The view has drawn everything up to now: the list starts afresh.
+  void ForgetChanges() {
+    changed_.clear();
+    changedFrom_ = changes_;
+  }
+  // A control whose stamp was `before` changed (Control::Touch tells).
+  void Changed(Control* c, ChangeStamp before) {
+    if (before <= changedFrom_) changed_.push_back(c);
+  }
+
  private:
   ChangeStamp changes_ = 0;
+  // Every control whose stamp is above changedFrom_, and no other: at most one entry each.
+  std::vector<Control*> changed_;
+  ChangeStamp changedFrom_ = 0;
 };
 
 class Control {
@@ -147,10 +167,19 @@ class Control {
     return Enabled && Visible && (window_ == nullptr || window_->Enabled);
   }
   // The window whose changes the control counts (none: the control alone,
-  // which then counts its own).
-  void AttachWindow(WindowState* window) { window_ = window; }
+  // which then counts its own); the stamps start from the window's.
+  void AttachWindow(WindowState* window) {
+    window_ = window;
+    stamp_ = 0;
+  }
   // Counts a change of something the view draws; returns its stamp.
-  ChangeStamp Touch() { return stamp_ = window_ ? window_->Touch() : stamp_ + 1; }
+  ChangeStamp Touch() {
+    if (!window_) return ++stamp_;
+    const ChangeStamp before = stamp_;
+    stamp_ = window_->Touch();
+    window_->Changed(this, before);
+    return stamp_;
+  }
   // The stamp of the control's last change of anything the view draws: its
   // properties and its value (a slider's range and value, what is checked,
   // a list's entries and choice), which have no stamp of their own.

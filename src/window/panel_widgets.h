@@ -18,10 +18,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyleOptionSlider>
 #include <QWidget>
 #include <functional>
 
@@ -52,6 +54,7 @@ class FaceButton : public QPushButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void PaintArrow(QPainter& p, QPoint shift);
@@ -138,6 +141,9 @@ class PagingSlider : public QSlider {
   explicit PagingSlider(QWidget* parent = nullptr);
   // The value under the point `y` of the slider.
   int ValueAt(int y) const;
+  // The colour of what the slider stands on, wherever it stands: the slider then paints it
+  // itself, and nothing beneath it is painted again when it moves.
+  void SetGround(const QColor& ground);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -147,10 +153,25 @@ class PagingSlider : public QSlider {
   // A new value repaints the stretch the thumb moved over, not the slider.
   void sliderChange(SliderChange change) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   QRect HandleRect() const;
+  // The tick marks as `drawn` draws them, at `density` device pixels a pixel.
+  const QPixmap& TickMarks(const QStyleOptionSlider& drawn, qreal density);
+  struct TickKey {
+    QSize size;
+    int min = 0, max = 0, interval = 0;
+    qreal density = 0;
+    qint64 palette = 0;
+    int group = 0;
+    bool operator==(const TickKey&) const = default;
+  };
+  TickKey ticksKey_;
+  QPixmap ticks_;  // the strip of the slider the ticks take
+  QPointF ticksAt_;
   QRect shownHandle_;  // where the thumb was drawn last; none before the first paint
+  QColor ground_;      // invalid: the slider shows what lies beneath it
   // Stops the repeat once the thumb has reached the value under the pointer.
   void StopAtPointer();
   bool paging_ = false;

@@ -116,6 +116,21 @@ void PanelWindow::BuildViews() {
     if (c == &w.LoadFile) continue;
     if (auto view = MakeView(*c, ground_, menuBar(), after)) views_.push_back(std::move(view));
   }
+  for (const auto& v : views_) {
+    const Control& c = v->Model();
+    viewsOf_[&c].push_back(v.get());
+    for (const Control* source : {c.SpokenBy, c.DescribedBy}) {
+      if (source) viewsOf_[source].push_back(v.get());
+    }
+    if (v->HoldsInput()) inputViews_.push_back(v.get());
+  }
+  // Every slider stands on the teal ground alone (no line or label reaches under one), so it
+  // paints the ground itself: a moved thumb repaints the slider, not the ground beneath.
+  for (const auto& v : views_) {
+    if (auto* slider = qobject_cast<PagingSlider*>(v->Widget())) {
+      slider->SetGround(ToQColor(w.Shape1.FillColor, palette()));
+    }
+  }
 }
 
 // Stacking: the drawn controls (labels, lines, the shape, the picture) lie
@@ -153,13 +168,30 @@ void PanelWindow::Sync() {
 void PanelWindow::SyncAll() { SyncViews(shownValid_ ? SyncScope::AfterInput : SyncScope::All); }
 
 void PanelWindow::SyncViews(SyncScope scope) {
+  WindowState& state = panel_.w.Window;
   const ChangeStamp shown = scope == SyncScope::All ? 0 : shownChanges_;
   // Counted first: nothing a view sets reaches back into the model.
-  shownChanges_ = panel_.w.Window.Changes();
+  shownChanges_ = state.Changes();
   shownValid_ = true;
   SyncWindow(shown, scope == SyncScope::All);
   const QPalette& pal = palette();
-  for (const auto& v : views_) v->Sync(pal, shown, scope);
+  if (scope == SyncScope::All || shown < state.ChangedFrom()) {
+    for (const auto& v : views_) v->Sync(pal, shown, scope);
+  } else {
+    // Only the views of the controls that changed, and of those whose spoken texts come from
+    // them: the others are not even looked at.
+    const std::vector<Control*>& changed = state.ChangedControls();
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+      if (!changed[i]->ChangedSince(shown)) continue;
+      const auto found = viewsOf_.find(changed[i]);
+      if (found == viewsOf_.end()) continue;
+      for (ControlView* v : found->second) v->Sync(pal, shown, scope);
+    }
+    if (scope == SyncScope::AfterInput) {
+      for (ControlView* v : inputViews_) v->Sync(pal, shown, scope);
+    }
+  }
+  state.ForgetChanges();
   if (afterSync_) afterSync_();
 }
 

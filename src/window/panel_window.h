@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "panel/panel.h"
@@ -110,7 +111,10 @@ class PanelWindow : public QMainWindow {
   QWidget* ground_;
   TickTimer runTimer_;
   std::vector<std::unique_ptr<ControlView>> views_;
-  std::unique_ptr<TickCosts> costs_;  // only while orvane.tick logs
+  // The views that show a control: its own, and those whose spoken texts come from its caption.
+  std::unordered_map<const Control*, std::vector<ControlView*>> viewsOf_;
+  std::vector<ControlView*> inputViews_;  // HoldsInput()
+  std::unique_ptr<TickCosts> costs_;      // only while orvane.tick logs
   bool placed_ = false;
   bool shownValid_ = false;       // the widgets were drawn since the palette was set
   ChangeStamp shownChanges_ = 0;  // the model's count of changes when last drawn

@@ -55,11 +55,11 @@ class ControlView {
   const Control& Model() const { return control_; }
   virtual QWidget* Widget() const { return nullptr; }
   virtual QAction* Action() const { return nullptr; }
+  // Whether a person can change what the widget shows by themselves.
+  virtual bool HoldsInput() const { return false; }
 
  protected:
   virtual void Apply(const QPalette& pal) = 0;
-  // Whether a person can change what the widget shows by themselves.
-  virtual bool HoldsInput() const { return false; }
   // Whether any of `props` (properties of the model) changed since the count
   // last drawn; always in a sync of everything.
   template <class... Props>

@@ -6,6 +6,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -258,6 +259,15 @@ TEST(ChangeStamps, AChangeStampsItsPropertyAndItsControlAndNothingElse) {
   EXPECT_LE(c.list.EntriesStamp(), before);
   EXPECT_FALSE(c.label.ChangedSince(before));
 
+  // The window lists the controls that changed since it last forgot, each once.
+  c.window.ForgetChanges();
+  c.slider.SetValue(10);
+  c.label.Caption = "Echo";
+  c.slider.ToolTipText = "10";
+  c.button.Caption = c.button.Caption.Get();
+  EXPECT_EQ(c.window.ChangedControls(), (std::vector<Control*>{&c.slider, &c.label}));
+  EXPECT_EQ(c.window.ChangedFrom(), c.window.Changes() - 3);
+
   // A property given its own value, or another's equal one, changes nothing.
   const ChangeStamp after = c.window.Changes();
   const auto& itself = c.label.Caption;
@@ -265,7 +275,7 @@ TEST(ChangeStamps, AChangeStampsItsPropertyAndItsControlAndNothingElse) {
   c.button.Caption = c.label.Caption;
   c.button.Caption = c.label.Caption;
   EXPECT_EQ(c.window.Changes(), after + 1) << "only the button's caption, once";
-  EXPECT_EQ(c.button.Caption.Get(), "Reverb");
+  EXPECT_EQ(c.button.Caption.Get(), "Echo");
 }
 
 }  // namespace
