@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QPaintEvent>
 #include <QSlider>
-#include <QStyleOptionSlider>
 #include <functional>
 #include <map>
 #include <memory>
@@ -142,19 +141,6 @@ INSTANTIATE_TEST_SUITE_P(
             },
             [](RepaintTest&) {}, [](MainWindow& w) -> const Control& { return w.SaveMode; }}),
     [](const auto& info) { return std::string(info.param.name); });
-
-QRect ThumbAt(QSlider* s, int value) {
-  QStyleOptionSlider opt;
-  opt.initFrom(s);
-  opt.orientation = s->orientation();
-  opt.minimum = s->minimum();
-  opt.maximum = s->maximum();
-  opt.sliderPosition = value;
-  opt.sliderValue = value;
-  opt.upsideDown = !s->invertedAppearance();
-  opt.tickPosition = s->tickPosition();
-  return s->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, s);
-}
 
 // The unit reports a slider's value: the slider paints the stretch between its thumb's old and
 // new places, not the whole slider, and its value label paints its new caption; nothing else
