@@ -23,7 +23,8 @@ esac
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-qpa-plugins qt6-translations-l10n
+  qt6-base-dev qt6-base-private-dev qt6-serialport-dev libqt6serialport6 qt6-qpa-plugins
+  qt6-translations-l10n
   libgl-dev libfontconfig-dev
   fonts-noto-cjk python3-fonttools python3
   qt6-httpserver-dev qt6-websockets-dev libqrencode-dev

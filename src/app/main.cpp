@@ -208,8 +208,6 @@ int main(int argc, char** argv) {
     if (AsksForRemote(argv[i])) return RunPanelWithRemote(argv);
   }
 #endif
-  // The command line as given: QApplication takes its own options out of argv.
-  std::vector<char*> given(argv, argv + argc + 1);
 
   // The ports are tried and fontconfig starts while the application starts (see the header).
   std::jthread fontconfig([] { FcInit(); });
@@ -242,8 +240,6 @@ int main(int argc, char** argv) {
   orvane::Panel panel(orvane::OrvaneUnit(), port, prompts);
   port.Follow(panel);
   prompts.FollowLanguage([&panel] { return panel.CurrentLanguage(); });
-  // Before anything shows: a window too large for the screen starts the program again smaller.
-  orvane::RestartToFit(panel.w, given.data(), [&device] { device.FinishTries(); });
   // Named, and given the icon decoded meanwhile, before its first box or window shows.
   orvane::SetUpApplication();
   // The load may tell the user that there is no port before the window shows.
@@ -252,6 +248,8 @@ int main(int argc, char** argv) {
 
   orvane::PanelWindow window(panel);
   orvane::CloseOnEndRequests(window);
+  // A window too large for the screen is drawn at a scale that fits, from its first frame.
+  orvane::FitToScreen(window);
   window.show();
 
 #if ORVANE_PANEL_REMOTE

@@ -12,9 +12,11 @@
 // they do nothing while the control or its window is disabled.
 //
 // Every property the view draws is set through the model, and every setting
-// that changes one counts a change of the window (WindowState::Changes): the
-// view compares the count with the one it last drew, so a tick that changed
-// nothing costs it no look at the controls at all.
+// that changes one counts a change of the window (WindowState::Changes) and
+// stamps the property, and its control, with that count. A view remembers only
+// the count it last drew at: a sync that finds the same count looks at
+// nothing, and one that finds a higher count sets exactly what was stamped
+// since, without a copy of what it showed.
 #pragma once
 
 #include <cstdint>
@@ -73,21 +75,33 @@ struct Font {
   bool operator==(const Font&) const = default;
 };
 
+// The count of a window's changes at which something last changed: 0 for
+// what has not changed since it was made.
+using ChangeStamp = std::uint64_t;
+
 // A property the view draws. It reads as its value; setting it to a value
-// other than the one it holds tells its owner, which counts the change.
+// other than the one it holds tells its owner, which counts the change, and
+// keeps the owner's count as its stamp.
 template <class T, class Owner>
 class Tracked {
  public:
   explicit Tracked(Owner* owner, T value = T()) : value_(std::move(value)), owner_(owner) {}
   Tracked(const Tracked&) = delete;
-  Tracked& operator=(const Tracked& other) { return *this = other.value_; }
+  // Takes the other's value (its owner and stamp stay this one's).
+  Tracked& operator=(const Tracked& other) {
+    if (this != &other) *this = other.value_;
+    return *this;
+  }
   Tracked& operator=(T value) {
     if (!(value_ == value)) {
       value_ = std::move(value);
-      owner_->Touch();
+      stamp_ = owner_->Touch();
     }
     return *this;
   }
+  // Whether the value changed after the owner's count was `shown`.
+  bool ChangedSince(ChangeStamp shown) const { return stamp_ > shown; }
+  ChangeStamp Stamp() const { return stamp_; }
   operator const T&() const { return value_; }
   operator std::string_view() const requires std::is_same_v<T, std::string> { return value_; }
   const T& Get() const { return value_; }
@@ -100,10 +114,15 @@ class Tracked {
  private:
   T value_;
   Owner* owner_;
+  ChangeStamp stamp_ = 0;
 };
 
-// Whether the whole window takes input, which every control asks; and the
-// count of changes to anything the view draws, which every control tells.
+class Control;
+
+// Whether the whole window takes input, which every control asks; the count
+// of changes to anything the view draws, which every control tells; and the
+// controls that changed since a count, so that a view finds them without
+// looking at the others.
 class WindowState {
  public:
   WindowState() = default;
@@ -111,11 +130,28 @@ class WindowState {
   WindowState& operator=(const WindowState&) = delete;
 
   Tracked<bool, WindowState> Enabled{this, true};
-  std::uint64_t Changes() const { return changes_; }
-  void Touch() { ++changes_; }
+  ChangeStamp Changes() const { return changes_; }
+  // Counts a change; returns the count, the stamp of what changed.
+  ChangeStamp Touch() { return ++changes_; }
+
+  // The controls stamped after ChangedFrom(), each once, in the order they first changed.
+  const std::vector<Control*>& ChangedControls() const { return changed_; }
+  ChangeStamp ChangedFrom() const { return changedFrom_; }
+  // The view has drawn everything up to now: the list starts afresh.
+  void ForgetChanges() {
+    changed_.clear();
+    changedFrom_ = changes_;
+  }
+  // A control whose stamp was `before` changed (Control::Touch tells).
+  void Changed(Control* c, ChangeStamp before) {
+    if (before <= changedFrom_) changed_.push_back(c);
+  }
 
  private:
-  std::uint64_t changes_ = 0;
+  ChangeStamp changes_ = 0;
+  // Every control whose stamp is above changedFrom_, and no other: at most one entry each.
+  std::vector<Control*> changed_;
+  ChangeStamp changedFrom_ = 0;
 };
 
 class Control {
@@ -130,12 +166,25 @@ class Control {
   bool Interactive() const {
     return Enabled && Visible && (window_ == nullptr || window_->Enabled);
   }
-  // The window whose changes the control counts (none: the control alone).
-  void AttachWindow(WindowState* window) { window_ = window; }
-  // Counts a change of something the view draws.
-  void Touch() {
-    if (window_) window_->Touch();
+  // The window whose changes the control counts (none: the control alone,
+  // which then counts its own); the stamps start from the window's.
+  void AttachWindow(WindowState* window) {
+    window_ = window;
+    stamp_ = 0;
   }
+  // Counts a change of something the view draws; returns its stamp.
+  ChangeStamp Touch() {
+    if (!window_) return ++stamp_;
+    const ChangeStamp before = stamp_;
+    stamp_ = window_->Touch();
+    window_->Changed(this, before);
+    return stamp_;
+  }
+  // The stamp of the control's last change of anything the view draws: its
+  // properties and its value (a slider's range and value, what is checked,
+  // a list's entries and choice), which have no stamp of their own.
+  ChangeStamp Stamp() const { return stamp_; }
+  bool ChangedSince(ChangeStamp shown) const { return stamp_ > shown; }
 
   template <class T>
   using Property = Tracked<T, Control>;
@@ -160,6 +209,7 @@ class Control {
  private:
   ControlKind kind_;
   WindowState* window_ = nullptr;
+  ChangeStamp stamp_ = 0;
 };
 
 // A caption as a screen reader should say it: without the blanks and the
@@ -307,12 +357,14 @@ class ComboBox : public Control {
   void Clear() {
     entries_.clear();
     index_ = -1;
-    Touch();
+    entriesStamp_ = Touch();
   }
   void AddItem(std::string text, std::string tooltip = {}) {
     entries_.push_back({std::move(text), std::move(tooltip)});
-    Touch();
+    entriesStamp_ = Touch();
   }
+  // The stamp of the entries' last change (a choice alone leaves it).
+  ChangeStamp EntriesStamp() const { return entriesStamp_; }
   // Selecting an entry, from code or by a person, raises Click.
   void Select(int index) {
     if (index < 0 || index >= static_cast<int>(entries_.size())) return;
@@ -333,6 +385,7 @@ class ComboBox : public Control {
  private:
   std::vector<Entry> entries_;
   int index_ = -1;
+  ChangeStamp entriesStamp_ = 0;
 };
 
 class Line : public Control {

@@ -79,20 +79,17 @@ bool ShowsMnemonic(const std::string& caption, char mnemonic) {
          QString::fromStdString(caption).contains(QLatin1Char(mnemonic), Qt::CaseInsensitive);
 }
 
-int MenuBarHeight(const QFont& font, int width) {
+int MenuBarHeight(QMenuBar& bar, int width) {
   MainWindow design(Panel::kBuildVariant);
-  QMenuBar bar;
-  bar.setNativeMenuBar(false);
-  bar.setFont(font);
   int height = 0;
   for (std::size_t language = 0; language < kLanguageCount; ++language) {
-    bar.clear();
     for (const CaptionRow& row : design.Captions()) {
       const Control& c = row.control(design);
       if (c.Kind() != ControlKind::MenuItem) continue;
       bar.addAction(MenuActionText(row.Shown(Language(language)), MenuMnemonic(c.Name)));
     }
     height = std::max(height, bar.heightForWidth(width));
+    bar.clear();
   }
   return height;
 }

@@ -23,7 +23,6 @@
 #include <QString>
 #include <string>
 
-class QFont;
 class QMenuBar;
 
 namespace orvane {
@@ -42,10 +41,11 @@ QString ShownMenuText(const QString& actionText);
 // Whether `caption` holds the mnemonic's letter, so that its action shows it.
 bool ShowsMnemonic(const std::string& caption, char mnemonic);
 
-// The height of a menu bar in `font`, `width` wide, that holds the menu's captions of either
-// language: the Chinese ones stand taller, and the bar keeps one height across the switch, so
-// that nothing below it moves.
-int MenuBarHeight(const QFont& font, int width);
+// The height `bar` (in its font, with no action yet) needs, `width` wide, to hold the menu's
+// captions of either language: the Chinese ones stand taller, and the bar keeps one height across
+// the switch, so that nothing below it moves. The bar is measured as it is and left without
+// actions.
+int MenuBarHeight(QMenuBar& bar, int width);
 
 // Makes F10 enter `bar` as Alt does.
 void EnterMenuBarOnF10(QMenuBar* bar);

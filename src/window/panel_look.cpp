@@ -155,9 +155,17 @@ CaptionSetting SetCaption(const QString& text, const QFont& font, const QRectF& 
   CaptionKey key{text, font, box, static_cast<int>(align)};
   if (const auto it = known.constFind(key); it != known.constEnd()) return *it;
   if (known.size() >= kRememberedCaptions) known.clear();
-  const CaptionSetting set = MeasureCaption(text, font, box, align);
-  known.insert(std::move(key), set);
+  CaptionSetting set = MeasureCaption(text, font, box, align);
+  set.shaped.setTextFormat(Qt::PlainText);
+  set.shaped.setText(text);
+  set.shaped.prepare(QTransform(), set.font);
+  set.ascent = QFontMetricsF(set.font).ascent();
+  known.insert(key, set);
   return set;
+}
+
+void DrawCaptionText(QPainter& painter, const CaptionSetting& set, QPointF shift) {
+  painter.drawStaticText(set.baseline + shift - QPointF(0, set.ascent), set.shaped);
 }
 
 namespace {
@@ -198,9 +206,9 @@ CaptionSetting MeasureCaption(const QString& text, const QFont& font, const QRec
       while (x + ink.right() > box.right() && x + ink.left() - 1 >= box.left()) x -= 1;
       while (x + ink.left() < box.left() && x + ink.right() + 1 <= box.right()) x += 1;
     }
-    return {f, QPointF(x, y)};
+    return {f, QPointF(x, y), {}, 0};
   }
-  return {f, box.bottomLeft()};
+  return {f, box.bottomLeft(), {}, 0};
 }
 
 }  // namespace

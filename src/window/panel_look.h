@@ -34,6 +34,7 @@
 #include <QPalette>
 #include <QPointF>
 #include <QRect>
+#include <QStaticText>
 #include <QString>
 
 #include "model/controls.h"
@@ -63,9 +64,14 @@ QFont WithSongFallback(QFont font);
 struct CaptionSetting {
   QFont font;
   QPointF baseline;
+  QStaticText shaped;  // the caption laid out in `font` once, for DrawCaptionText
+  double ascent = 0;   // of `font`: the text is placed by its top
 };
 CaptionSetting SetCaption(const QString& text, const QFont& font, const QRectF& box,
                           Qt::Alignment align);
+// Draws a caption as `set` places it, `shift` off its place, in the painter's pen: the text was
+// shaped when it was set, not again at each paint.
+void DrawCaptionText(QPainter& painter, const CaptionSetting& set, QPointF shift = {});
 
 // The image list's pictures are 46 x 22 pixels.
 inline constexpr int kPitchPictureWidth = 46;

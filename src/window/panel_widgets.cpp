@@ -2,9 +2,12 @@
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QAccessible>
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <QRegion>
@@ -13,13 +16,47 @@
 #include <QStylePainter>
 #include <QVariant>
 #include <algorithm>
+#include <cmath>
 
 #include "window/panel_look.h"
 
 namespace orvane {
+namespace {
+
+// The most lines of pixels that Qt's raster engine blends on the painting thread alone.
+constexpr int kLinesBlendedAlone = 95;
+
+// The style's polish declares every widget transparent (the Fusion style
+// does); one that paints all of itself says otherwise again after it.
+bool AfterPolish(const QEvent* event) {
+  return event->type() == QEvent::Polish || event->type() == QEvent::StyleChange;
+}
+
+// For a widget that looks the same enabled and disabled: true, and what Qt
+// does for the change but the repaint done (a screen reader is told), when
+// `event` is the change of its enabled state.
+bool PassEnabledChange(QWidget* w, const QEvent* event) {
+  if (event->type() != QEvent::EnabledChange) return false;
+#if QT_CONFIG(accessibility)
+  QAccessible::State state;
+  state.disabled = true;
+  QAccessibleStateChangeEvent changed(w, state);
+  QAccessible::updateAccessibility(&changed);
+#endif
+  return true;
+}
+
+}  // namespace
 
 FaceButton::FaceButton(QWidget* parent) : QPushButton(parent) {
   face_ = palette().color(QPalette::Button);
+}
+
+// The face fills the button: nothing beneath it needs painting first.
+bool FaceButton::event(QEvent* event) {
+  const bool done = QPushButton::event(event);
+  if (AfterPolish(event)) setAttribute(Qt::WA_OpaquePaintEvent);
+  return done;
 }
 
 void FaceButton::SetFace(const QColor& face) {
@@ -56,10 +93,10 @@ void FaceButton::DrawCaption(QPainter& painter) const {
   } else {
     // Greyed and embossed, as a disabled button draws its caption.
     painter.setPen(pal.color(QPalette::Light));
-    painter.drawText(set.baseline + QPointF(1, 1), text());
+    DrawCaptionText(painter, set, QPointF(1, 1));
     painter.setPen(pal.color(QPalette::Disabled, QPalette::ButtonText));
   }
-  painter.drawText(set.baseline, text());
+  DrawCaptionText(painter, set);
   painter.restore();
 }
 
@@ -101,7 +138,17 @@ void FaceButton::PaintBevel(QPainter& p, bool sunken) {
   const QPalette& pal = palette();
   const QColor light = pal.color(QPalette::Light), mid = pal.color(QPalette::Mid),
                dark = pal.color(QPalette::Dark), shadow = pal.color(QPalette::Shadow);
-  auto frame = [&p](const QRect& f, const QColor& topLeft, const QColor& bottomRight) {
+  // Unscaled, the edges are filled: a rectangle a pixel wide is the stroke's very pixels, at a
+  // fraction of what the raster engine's stroke costs. Scaled, the stroke's pixels differ.
+  const bool unscaled = p.deviceTransform().type() <= QTransform::TxTranslate;
+  auto frame = [&p, unscaled](const QRect& f, const QColor& topLeft, const QColor& bottomRight) {
+    if (unscaled) {
+      p.fillRect(QRect(f.left(), f.top(), f.width(), 1), topLeft);
+      p.fillRect(QRect(f.left(), f.top(), 1, f.height()), topLeft);
+      p.fillRect(QRect(f.left(), f.bottom(), f.width(), 1), bottomRight);
+      p.fillRect(QRect(f.right(), f.top(), 1, f.height()), bottomRight);
+      return;
+    }
     p.setPen(topLeft);
     p.drawLine(f.topLeft(), f.topRight());
     p.drawLine(f.topLeft(), f.bottomLeft());
@@ -132,14 +179,27 @@ void CaptionLabel::DrawCaption(QPainter& painter) const {
   painter.save();
   painter.setFont(set.font);
   painter.setPen(palette().color(foregroundRole()));
-  painter.drawText(set.baseline, text());
+  DrawCaptionText(painter, set);
   painter.restore();
 }
 
-void CaptionLabel::paintEvent(QPaintEvent*) {
+void CaptionLabel::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   drawFrame(&p);
-  DrawCaption(p);
+  if (event->region().intersects(InkBox())) DrawCaption(p);
+}
+
+// A border is shaded in the colours of the label's state; all within it stays.
+void CaptionLabel::changeEvent(QEvent* event) {
+  if (!PassEnabledChange(this, event)) {
+    QLabel::changeEvent(event);
+  } else if (frameWidth() > 0) {
+    update(QRegion(rect()).subtracted(QRegion(contentsRect())));
+  }
+}
+
+void GroundWidget::changeEvent(QEvent* event) {
+  if (!PassEnabledChange(this, event)) QWidget::changeEvent(event);
 }
 
 namespace {
@@ -184,7 +244,7 @@ void DrawToggleCaption(const T& toggle, QPainter& painter, const QRect& box) {
   painter.save();
   painter.setFont(set.font);
   painter.setPen(toggle.palette().color(toggle.foregroundRole()));
-  painter.drawText(set.baseline, toggle.text());
+  DrawCaptionText(painter, set);
   painter.restore();
 }
 
@@ -278,7 +338,7 @@ PagingSlider::PagingSlider(QWidget* parent) : QSlider(Qt::Vertical, parent) {
 // kept for each slider's own key already (and so taken at the other density
 // too), so sharing them changes nothing there. The palette kept is a copy
 // with a key of its own, so that no other window holds it.
-void PagingSlider::paintEvent(QPaintEvent*) {
+void PagingSlider::paintEvent(QPaintEvent* event) {
   static const char kShared[] = "orvaneSliderPalette";
   QStyleOptionSlider opt;
   initStyleOption(&opt);
@@ -299,8 +359,74 @@ void PagingSlider::paintEvent(QPaintEvent*) {
   shared.setCurrentColorGroup(opt.palette.currentColorGroup());
   opt.palette = shared;
   QStylePainter p(this);
+  // Device pixels a pixel, as drawn: a grab at another density draws through the slider itself.
+  const qreal density = p.deviceTransform().m11();
+  const QRect area = event->rect();
+  if (ground_.isValid()) p.fillRect(area, ground_);
+  // The style draws the groove, the tick marks and the thumb, in that order.
+  const QStyle::SubControls parts = opt.subControls;
+  // Qt's raster engine hands a blend of 96 lines or more to its thread pool and waits for it,
+  // and the style blends the groove's picture over the slider's whole height: every move of a
+  // thumb over a long stretch woke two more threads. Drawn in bands of fewer lines, as clipped,
+  // it is the same pixels, and stays on this thread.
+  opt.subControls = QStyle::SC_SliderGroove;
+  const int band = std::max(1, static_cast<int>(kLinesBlendedAlone / density));
+  for (int top = area.top(); top <= area.bottom(); top += band) {
+    if (area.height() > band) p.setClipRect(QRect(area.left(), top, area.width(), band));
+    p.drawComplexControl(QStyle::CC_Slider, opt);
+  }
+  p.setClipping(false);
+  // The tick marks stay where they are whatever the value: drawn once into a picture of their
+  // own (each tick is a stroke of its own, which costs the raster engine more than the groove),
+  // and copied from it, where the picture's pixels fall on whole device pixels.
+  if (parts & QStyle::SC_SliderTickmarks) {
+    const QTransform& device = p.deviceTransform();
+    const auto whole = [](qreal v) { return v == std::floor(v); };
+    if (whole(density) && whole(device.dx()) && whole(device.dy())) {
+      const QPixmap& ticks = TickMarks(opt, density);
+      p.drawPixmap(ticksAt_, ticks);
+    } else {
+      opt.subControls = QStyle::SC_SliderTickmarks;
+      p.drawComplexControl(QStyle::CC_Slider, opt);
+    }
+  }
+  opt.subControls = QStyle::SC_SliderHandle;
   p.drawComplexControl(QStyle::CC_Slider, opt);
   shownHandle_ = HandleRect();
+}
+
+const QPixmap& PagingSlider::TickMarks(const QStyleOptionSlider& drawn, qreal density) {
+  const TickKey key{size(),
+                    minimum(),
+                    maximum(),
+                    tickInterval(),
+                    density,
+                    drawn.palette.cacheKey(),
+                    drawn.palette.currentColorGroup()};
+  if (key == ticksKey_ && !ticks_.isNull()) return ticks_;
+  QImage image(size() * density, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(density);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    QStyleOptionSlider opt = drawn;
+    opt.subControls = QStyle::SC_SliderTickmarks;
+    style()->drawComplexControl(QStyle::CC_Slider, &opt, &painter, this);
+  }
+  // Only the strip the ticks take is kept.
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (qAlpha(line[x]) != 0) ink |= QRect(x, y, 1, 1);
+    }
+  }
+  ticks_ = QPixmap::fromImage(ink.isEmpty() ? QImage(1, 1, image.format()) : image.copy(ink));
+  ticks_.setDevicePixelRatio(density);
+  ticksAt_ = QPointF(ink.topLeft()) / density;
+  if (ink.isEmpty()) ticks_.fill(Qt::transparent);
+  ticksKey_ = key;
+  return ticks_;
 }
 
 // A front-panel change or a key moves one slider by a little: drawn whole, the
@@ -316,6 +442,18 @@ void PagingSlider::sliderChange(SliderChange change) {
   changed.setLeft(0);
   changed.setRight(width() - 1);
   update(changed);
+}
+
+void PagingSlider::SetGround(const QColor& ground) {
+  ground_ = ground;
+  setAttribute(Qt::WA_OpaquePaintEvent, ground_.isValid());
+  update();
+}
+
+bool PagingSlider::event(QEvent* event) {
+  const bool done = QSlider::event(event);
+  if (AfterPolish(event)) setAttribute(Qt::WA_OpaquePaintEvent, ground_.isValid());
+  return done;
 }
 
 void PagingSlider::resizeEvent(QResizeEvent* event) {
@@ -461,6 +599,10 @@ void LineWidget::paintEvent(QPaintEvent*) {
   p.drawLine(from_, to_);
 }
 
+void LineWidget::changeEvent(QEvent* event) {
+  if (!PassEnabledChange(this, event)) QWidget::changeEvent(event);
+}
+
 ShapeWidget::ShapeWidget(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -478,6 +620,10 @@ void ShapeWidget::paintEvent(QPaintEvent*) {
   p.fillRect(rect().adjusted(borderWidth_, borderWidth_, -borderWidth_, -borderWidth_), fill_);
 }
 
+void ShapeWidget::changeEvent(QEvent* event) {
+  if (!PassEnabledChange(this, event)) QWidget::changeEvent(event);
+}
+
 LogoWidget::LogoWidget(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -485,6 +631,10 @@ LogoWidget::LogoWidget(QWidget* parent) : QWidget(parent) {
 void LogoWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
   DrawLogo(p, rect());
+}
+
+void LogoWidget::changeEvent(QEvent* event) {
+  if (!PassEnabledChange(this, event)) QWidget::changeEvent(event);
 }
 
 }  // namespace orvane

@@ -6,15 +6,24 @@
 // that shows where the keyboard focus is, and the painted ground (the teal
 // shape, the lines, the picture of Image1). They hold what they show and
 // nothing else.
+//
+// Qt repaints a widget whenever it is enabled or disabled. The widgets that
+// only draw (the ground, the labels, the lines, the shape, the picture) look
+// the same either way (a label's border aside), so they let that change pass
+// without a repaint: greying the whole window for a wait then repaints only the
+// controls that take input and the labels' borders, and the button's face,
+// which fills it, is painted without the ground beneath.
 #pragma once
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyleOptionSlider>
 #include <QWidget>
 #include <functional>
 
@@ -45,6 +54,7 @@ class FaceButton : public QPushButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void PaintArrow(QPainter& p, QPoint shift);
@@ -57,6 +67,8 @@ class FaceButton : public QPushButton {
 
 // A label with a one-line caption set by SetCaption: its ink stays inside
 // the label, and a pixel clear of its border where it has one.
+// Its colours are set for every colour group, so it looks the same disabled
+// but for its border, which alone is repainted when it is enabled or disabled.
 class CaptionLabel : public QLabel {
   Q_OBJECT
 
@@ -69,6 +81,7 @@ class CaptionLabel : public QLabel {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 };
 
 // A check box and an option button whose caption is set by SetCaption, the
@@ -128,6 +141,9 @@ class PagingSlider : public QSlider {
   explicit PagingSlider(QWidget* parent = nullptr);
   // The value under the point `y` of the slider.
   int ValueAt(int y) const;
+  // The colour of what the slider stands on, wherever it stands: the slider then paints it
+  // itself, and nothing beneath it is painted again when it moves.
+  void SetGround(const QColor& ground);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -137,10 +153,25 @@ class PagingSlider : public QSlider {
   // A new value repaints the stretch the thumb moved over, not the slider.
   void sliderChange(SliderChange change) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   QRect HandleRect() const;
+  // The tick marks as `drawn` draws them, at `density` device pixels a pixel.
+  const QPixmap& TickMarks(const QStyleOptionSlider& drawn, qreal density);
+  struct TickKey {
+    QSize size;
+    int min = 0, max = 0, interval = 0;
+    qreal density = 0;
+    qint64 palette = 0;
+    int group = 0;
+    bool operator==(const TickKey&) const = default;
+  };
+  TickKey ticksKey_;
+  QPixmap ticks_;  // the strip of the slider the ticks take
+  QPointF ticksAt_;
   QRect shownHandle_;  // where the thumb was drawn last; none before the first paint
+  QColor ground_;      // invalid: the slider shows what lies beneath it
   // Stops the repeat once the thumb has reached the value under the pointer.
   void StopAtPointer();
   bool paging_ = false;
@@ -183,6 +214,18 @@ class FocusFrame : public QWidget {
   QPointer<QWidget> target_;
 };
 
+// The client area, on which every control stands: the window's back colour,
+// set for every colour group.
+class GroundWidget : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit GroundWidget(QWidget* parent = nullptr) : QWidget(parent) {}
+
+ protected:
+  void changeEvent(QEvent* event) override;
+};
+
 // A straight line between two points of its own area.
 class LineWidget : public QWidget {
   Q_OBJECT
@@ -193,6 +236,7 @@ class LineWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   QPoint from_, to_;
@@ -210,6 +254,7 @@ class ShapeWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   QColor fill_, border_;
@@ -225,6 +270,7 @@ class LogoWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 };
 
 }  // namespace orvane

@@ -59,7 +59,7 @@ class TickCosts {
 PanelWindow::PanelWindow(Panel& panel, QWidget* parent)
     : QMainWindow(parent),
       panel_(panel),
-      ground_(new QWidget(this)),
+      ground_(new GroundWidget(this)),
       runTimer_(panel, [this] { AfterTick(); }) {
   if (lcTick().isDebugEnabled()) {
     costs_ = std::make_unique<TickCosts>();
@@ -97,29 +97,39 @@ void PanelWindow::SetUpFrame() {
 // One view for every control but LoadFile, in the model's drawing order.
 void PanelWindow::BuildViews() {
   menuBar()->setFont(WithSongFallback(menuBar()->font()));
-  menuBar()->setFixedHeight(MenuBarHeight(menuBar()->font(), ground_->width()));
+  menuBar()->setFixedHeight(MenuBarHeight(*menuBar(), ground_->width()));
   EnterMenuBarOnF10(menuBar());
   // A widget may have moved on its own before the model refused the move
-  // (a click on the chosen option unticks it): after a person's action every
-  // widget is compared, not only when the model counted a change.
-  //
-  // A load has just armed an upload: the window is not drawn again while it
-  // runs (see kUploadQuietMs), so its first step goes out at the next tick.
+  // (a click on the chosen option unticks it): after a person's action the
+  // widgets that a person can change are asked, not only what the model
+  // stamped. A tick due at once (the first step of the upload a load has
+  // just armed) runs before the window is drawn, so that its frame is on the
+  // line while the window is painted.
   const AfterEvent after = [this] {
-    if (panel_.link.UploadStep == 1) {
-      uploadQuiet_.start();
-      // Drawn greyed once the hold is over, whatever ticks come meanwhile.
-      QTimer::singleShot(kUploadQuietMs + 1, this, [this] { Sync(); });
-    } else {
-      uploadQuiet_.invalidate();
-      SyncAll();
-    }
+    runTimer_.Pace();
+    if (RunTimer().isActive() && RunTimer().interval() == kAtOnceTickMs) runTimer_.Tick();
+    SyncAll();
     runTimer_.Pace();
   };
   MainWindow& w = panel_.w;
   for (Control* c : w.AllControls()) {
     if (c == &w.LoadFile) continue;
     if (auto view = MakeView(*c, ground_, menuBar(), after)) views_.push_back(std::move(view));
+  }
+  for (const auto& v : views_) {
+    const Control& c = v->Model();
+    viewsOf_[&c].push_back(v.get());
+    for (const Control* source : {c.SpokenBy, c.DescribedBy}) {
+      if (source) viewsOf_[source].push_back(v.get());
+    }
+    if (v->HoldsInput()) inputViews_.push_back(v.get());
+  }
+  // Every slider stands on the teal ground alone (no line or label reaches under one), so it
+  // paints the ground itself: a moved thumb repaints the slider, not the ground beneath.
+  for (const auto& v : views_) {
+    if (auto* slider = qobject_cast<PagingSlider*>(v->Widget())) {
+      slider->SetGround(ToQColor(w.Shape1.FillColor, palette()));
+    }
   }
 }
 
@@ -152,45 +162,58 @@ PanelWindow::~PanelWindow() { runTimer_.Stop(); }
 
 void PanelWindow::Sync() {
   if (shownValid_ && shownChanges_ == panel_.w.Window.Changes()) return;
-  if (uploadQuiet_.isValid()) {
-    if (panel_.link.UploadStep != 0 && !uploadQuiet_.hasExpired(kUploadQuietMs)) return;
-    uploadQuiet_.invalidate();
-  }
-  SyncAll();
+  SyncViews(shownValid_ ? SyncScope::Changed : SyncScope::All);
 }
 
-void PanelWindow::SyncAll() {
-  SyncWindow();
+void PanelWindow::SyncAll() { SyncViews(shownValid_ ? SyncScope::AfterInput : SyncScope::All); }
+
+void PanelWindow::SyncViews(SyncScope scope) {
+  WindowState& state = panel_.w.Window;
+  const ChangeStamp shown = scope == SyncScope::All ? 0 : shownChanges_;
+  // Counted first: nothing a view sets reaches back into the model.
+  shownChanges_ = state.Changes();
+  shownValid_ = true;
+  SyncWindow(shown, scope == SyncScope::All);
   const QPalette& pal = palette();
-  for (const auto& v : views_) v->Sync(pal);
-  shownChanges_ = panel_.w.Window.Changes();
+  if (scope == SyncScope::All || shown < state.ChangedFrom()) {
+    for (const auto& v : views_) v->Sync(pal, shown, scope);
+  } else {
+    // Only the views of the controls that changed, and of those whose spoken texts come from
+    // them: the others are not even looked at.
+    const std::vector<Control*>& changed = state.ChangedControls();
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+      if (!changed[i]->ChangedSince(shown)) continue;
+      const auto found = viewsOf_.find(changed[i]);
+      if (found == viewsOf_.end()) continue;
+      for (ControlView* v : found->second) v->Sync(pal, shown, scope);
+    }
+    if (scope == SyncScope::AfterInput) {
+      for (ControlView* v : inputViews_) v->Sync(pal, shown, scope);
+    }
+  }
+  state.ForgetChanges();
   if (afterSync_) afterSync_();
 }
 
-void PanelWindow::SyncWindow() {
+void PanelWindow::SyncWindow(ChangeStamp shown, bool whole) {
   const MainWindow& w = panel_.w;
-  if (!shownValid_ || shownCaption_ != w.Caption) {
-    shownCaption_ = w.Caption;
-    setWindowTitle(Q(shownCaption_));
-  }
-  if (!shownValid_ || shownEnabled_ != w.Window.Enabled) {
-    shownEnabled_ = w.Window.Enabled;
-    ground_->setEnabled(shownEnabled_);
-    menuBar()->setEnabled(shownEnabled_);
+  if (whole || w.Caption.ChangedSince(shown)) setWindowTitle(Q(w.Caption));
+  const bool enabled = w.Window.Enabled;
+  if (whole || w.Window.Enabled.ChangedSince(shown)) {
+    ground_->setEnabled(enabled);
+    menuBar()->setEnabled(enabled);
   }
   // While the panel waits for the unit or works on a file, the pointer says so: with the window
   // disabled (a recall, a reset, an upload, a file), and from Connect until the unit's preset
   // report or the offline state, while only the port list is locked.
-  const bool busy = !w.Window.Enabled || (!panel_.Online() && !w.ComSelect.Enabled);
-  if (!shownValid_ || shownBusy_ != busy) {
-    shownBusy_ = busy;
-    if (busy) {
+  if (whole || w.Window.Enabled.ChangedSince(shown) || w.Mute.Enabled.ChangedSince(shown) ||
+      w.ComSelect.Enabled.ChangedSince(shown)) {
+    if (!enabled || (!panel_.Online() && !w.ComSelect.Enabled)) {
       setCursor(Qt::BusyCursor);
     } else {
       unsetCursor();
     }
   }
-  shownValid_ = true;
 }
 
 void PanelWindow::Tick() { runTimer_.Step(); }
@@ -249,7 +272,6 @@ void PanelWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   // The system colours follow the desktop: draw them again from the new palette.
   if (event->type() == QEvent::PaletteChange) {
-    for (const auto& v : views_) v->Invalidate();
     shownValid_ = false;
     Sync();
   }

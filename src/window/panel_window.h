@@ -3,12 +3,15 @@
 // action), placed from its twips at 15 twips a logical pixel. A person's action on a widget calls
 // the one entry point of its control (UserClick, UserScroll, UserUp, UserDown, UserSelect,
 // UserDropDown); after every event, and after every tick of RunTimer, Sync() brings the widgets in
-// line with the model, setting only what differs from what each widget was last given, with the
-// widgets' signals blocked so that nothing flows back into the model.
-// The model counts every change of what the view draws (WindowState::Changes): a tick that
-// changed nothing (the idle panel's, the online panel's counting the watchdog down) costs the
-// view one comparison of that count, no look at any control; after a person's action every
-// widget is compared.
+// line with the model, with the widgets' signals blocked, so that nothing flows back into the
+// model.
+// The model counts every change of what the view draws (WindowState::Changes) and stamps what
+// changed with that count; the window keeps the count it last drew at, and nothing else of what
+// it showed. A tick that changed nothing (the online panel's counting the watchdog down, a
+// keep-alive) costs the view one comparison of that count, no look at any control; one that
+// changed a control costs a comparison of each control's stamp, and sets on the widgets exactly
+// the properties stamped since. After a person's action the widgets that a person can change by
+// themselves are asked too.
 //
 // Decisions:
 //  - The window can always be closed, even while the panel waits for the
@@ -24,34 +27,32 @@
 //    (session.h has the rule, and what each wait lasts in wall time). Every
 //    user event that starts something brings the shorter period back at the
 //    next tick.
-//  - While a load's upload runs the window is not drawn again, for at most
-//    kUploadQuietMs (150 ms): an upload is over in about 60 ms, and drawing
-//    the whole window greyed and then given back (about 25 ms each) would
-//    hold its steps up and only flash. The model refuses every input
-//    meanwhile (its window is disabled), an input the window gets draws it at
-//    once, and an upload still running after 150 ms (a unit that answers
-//    late) shows greyed as any wait does. The first step goes out at the
-//    tick after the load, which comes at once.
+//  - The window is drawn as the model changes, an upload's included: greyed
+//    while it runs, with the values loaded. Its first step goes out before
+//    that drawing, at the tick due at once that follows the load, and the
+//    greying repaints only the controls that take input (panel_widgets.h),
+//    so that the paint overlaps the unit's first reply instead of holding
+//    the steps up.
 //  - A held spin arrow repeats every RepeatDelayMs (100 ms) after the usual
 //    first pause of a held button (300 ms), so one click never counts twice.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "panel/panel.h"
 #include "session/session.h"
 #include "session/tick_timer.h"
+#include "window/views.h"
 
 class QAction;
 
 namespace orvane {
 
-class ControlView;
 class TickCosts;
 
 class PanelWindow : public QMainWindow {
@@ -68,7 +69,9 @@ class PanelWindow : public QMainWindow {
   // The model was changed from outside the window, through a control's entry point (a page of
   // the remote): the widgets catch up and the tick is paced, as after the window's own events.
   void AfterOutsideEvent();
-  // The same as Sync, comparing every widget whatever the model counted.
+  // The same as Sync, and after a person's action on a widget: each widget a person can change
+  // by itself (a toggle, a slider, the port list) is asked whether it still shows the model's
+  // value, whatever the model counted (the model may have refused the action).
   void SyncAll();
   // One tick of RunTimer standing for one tick of 10 ms, whatever the clock
   // says (tests and benchmarks step the window with it): the panel's tick,
@@ -76,8 +79,6 @@ class PanelWindow : public QMainWindow {
   void Tick();
   // RunTimer's usual period (TickPeriodMs has the rest).
   static constexpr int kTickMs = TickTimer::kTickMs;
-  // How long an upload runs before the window is drawn greyed (see Decisions).
-  static constexpr int kUploadQuietMs = 150;
   // Starts RunTimer (10 ms, precise).
   void StartTimer();
   QTimer& RunTimer() { return runTimer_.Timer(); }
@@ -101,7 +102,8 @@ class PanelWindow : public QMainWindow {
   void StackViews();
   void ChainTabOrder();
 
-  void SyncWindow();
+  void SyncViews(SyncScope scope);
+  void SyncWindow(ChangeStamp shown, bool whole);
   // RunTimer's hook: Sync, and the tick's costs while orvane.tick logs them.
   void AfterTick();
 
@@ -109,15 +111,13 @@ class PanelWindow : public QMainWindow {
   QWidget* ground_;
   TickTimer runTimer_;
   std::vector<std::unique_ptr<ControlView>> views_;
-  std::unique_ptr<TickCosts> costs_;  // only while orvane.tick logs
+  // The views that show a control: its own, and those whose spoken texts come from its caption.
+  std::unordered_map<const Control*, std::vector<ControlView*>> viewsOf_;
+  std::vector<ControlView*> inputViews_;  // HoldsInput()
+  std::unique_ptr<TickCosts> costs_;      // only while orvane.tick logs
   bool placed_ = false;
-  // What the window itself was last given.
-  bool shownValid_ = false;
-  std::uint64_t shownChanges_ = 0;  // the model's count of changes when last drawn
-  QElapsedTimer uploadQuiet_;       // running from the load while an upload's start is quiet
-  std::string shownCaption_;
-  bool shownEnabled_ = true;
-  bool shownBusy_ = false;
+  bool shownValid_ = false;       // the widgets were drawn since the palette was set
+  ChangeStamp shownChanges_ = 0;  // the model's count of changes when last drawn
   std::function<void()> afterSync_;
 };
 

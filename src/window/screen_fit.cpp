@@ -1,24 +1,17 @@
 #include "window/screen_fit.h"
 
-#include <unistd.h>
+#include <QtGui/private/qhighdpiscaling_p.h>
 
-#include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QMenuBar>
 #include <QScreen>
+#include <QWidget>
 #include <cmath>
-#include <cstdio>
-
-#include "window/menu_bar.h"
-#include "window/panel_look.h"
 
 namespace orvane {
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcWindow, "orvane.window", QtWarningMsg)
-
-constexpr char kFitScaleVar[] = "ORVANE_FIT_SCALE";
 
 QSize DeviceSize(QSize logical, double scale) {
   return QSize(static_cast<int>(std::ceil(logical.width() * scale)),
@@ -44,57 +37,37 @@ double FitScale(QSize window, QSize available, double screenScale) {
   return std::max(0.01, fit);
 }
 
-QSize PanelWindowSize(const MainWindow&) {
-  // The menu bar as the window builds it: none native, in the desktop's font with the Song faces
-  // behind it, as high as the captions of either language need. In the desktop's font alone its
-  // Chinese captions fell back to the system's CJK font, which the window never uses: mapping
-  // that large font cost the start a few ms.
-  const int width = TwipsToPixels(kClientWidthTwips);
-  return QSize(width, TwipsToPixels(kClientHeightTwips) +
-                          MenuBarHeight(WithSongFallback(QMenuBar().font()), width));
-}
+// A window of fixed size shows at what its layout asks for.
+QSize PanelWindowSize(const QWidget& window) { return window.sizeHint(); }
 
-void RestartToFit(const MainWindow& w, char** argv, const std::function<void()>& beforeRestart) {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
+double FitToScreen(const QWidget& window) {
+  QScreen* screen = window.screen();
+  if (!screen) return 1;
   const double scale = screen->devicePixelRatio();
-  const QSize window = PanelWindowSize(w);
+  const QSize size = PanelWindowSize(window);
   // Qt rounds the free area to whole logical pixels: round down to whole device ones.
   const QSize free = screen->availableGeometry().size();
   const QSize available(static_cast<int>(std::floor(free.width() * scale + 0.01)),
                         static_cast<int>(std::floor(free.height() * scale + 0.01)));
-  const double fit = FitScale(window, available, scale);
-  const QSize framed = DeviceSize(window + QSize(0, kTitleBarAllowance), scale);
-  if (qEnvironmentVariableIsSet(kFitScaleVar) || fit >= scale) {
+  const double fit = FitScale(size, available, scale);
+  if (fit < scale) {
     qCInfo(lcWindow,
-           "window %dx%d at scale %.2f: %dx%d device pixels with its title bar, in a "
-           "free area of %dx%d",
-           window.width(), window.height(), scale, framed.width(), framed.height(),
-           available.width(), available.height());
-    return;
+           "window %dx%d at scale %.2f does not fit a free area of %dx%d: drawn at scale %.2f",
+           size.width(), size.height(), scale, available.width(), available.height(), fit);
+    SetScaleFactor(ScaleFactor() * fit / scale);
   }
-  bool ok = false;
-  double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
-  if (!ok || factor <= 0) factor = 1;
+  const double drawn = screen->devicePixelRatio();
+  const QSize framed = DeviceSize(size + QSize(0, kTitleBarAllowance), drawn);
   qCInfo(lcWindow,
-         "window %dx%d at scale %.2f does not fit a free area of %dx%d: starting again "
-         "at scale %.2f",
-         window.width(), window.height(), scale, available.width(), available.height(), fit);
-  const QByteArray given = qgetenv("QT_SCALE_FACTOR");
-  qputenv("QT_SCALE_FACTOR", QByteArray::number(factor * fit / scale, 'g', 8));
-  qputenv(kFitScaleVar, QByteArray::number(fit, 'f', 2));
-  if (beforeRestart) beforeRestart();
-  std::fflush(stdout);
-  std::fflush(stderr);
-  execv("/proc/self/exe", argv);
-  // Not started again: the window is drawn at the screen's scale after all.
-  qCWarning(lcWindow, "could not start again at scale %.2f", fit);
-  qunsetenv(kFitScaleVar);
-  if (given.isNull()) {
-    qunsetenv("QT_SCALE_FACTOR");
-  } else {
-    qputenv("QT_SCALE_FACTOR", given);
-  }
+         "window %dx%d at scale %.2f: %dx%d device pixels with its title bar, in a free area of "
+         "%dx%d",
+         size.width(), size.height(), drawn, framed.width(), framed.height(), available.width(),
+         available.height());
+  return drawn;
 }
+
+double ScaleFactor() { return QHighDpiScaling::factor(static_cast<const QScreen*>(nullptr)); }
+
+void SetScaleFactor(double factor) { QHighDpiScaling::setGlobalFactor(factor); }
 
 }  // namespace orvane

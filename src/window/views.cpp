@@ -22,8 +22,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-bool SameFont(const Font& a, const Font& b) { return a.points == b.points && a.bold == b.bold; }
-
 // A slider's tick marks: the finest of a few round steps that gives at most
 // twenty intervals over its range.
 int TickInterval(int range) {
@@ -33,8 +31,8 @@ int TickInterval(int range) {
   return range / 20 + 1;
 }
 
-// The properties every widget shares: place, Visible, Enabled, and, for the
-// controls that show text, caption and font.
+// The properties every widget shares: place, Visible, Enabled, the spoken
+// texts, and, for the controls that show text, caption and font.
 class WidgetView : public ControlView {
  public:
   WidgetView(const Control& c, QWidget* w) : ControlView(c), widget_(w) {
@@ -44,42 +42,32 @@ class WidgetView : public ControlView {
 
  protected:
   virtual QRect Place() const { return PixelRect(Model()); }
-  // Returns true when the place changed.
-  bool ApplyCommon() {
+  virtual bool PlaceChanged() const {
     const Control& c = Model();
-    const bool moved = Changed(rect_, Place());
-    if (moved) widget_->setGeometry(rect_);
-    if (Changed(enabled_, c.Enabled)) widget_->setEnabled(enabled_);
-    if (Changed(visible_, c.Visible)) widget_->setVisible(visible_);
-    // The spoken texts are derived from captions: compare the captions, so
-    // that a sync that changes nothing builds no string.
+    return Changed(c.Left, c.Top, c.Width, c.Height);
+  }
+  void ApplyCommon() {
+    const Control& c = Model();
+    if (PlaceChanged()) widget_->setGeometry(Place());
+    if (Changed(c.Enabled)) widget_->setEnabled(c.Enabled);
+    if (Changed(c.Visible)) widget_->setVisible(c.Visible);
+    // The spoken texts are derived from captions: only a caption that changed
+    // builds them again.
     const Control& own = c.SpokenBy ? *c.SpokenBy : c;
-    if (Changed(nameSource_, own.Caption)) widget_->setAccessibleName(Q(SpokenName(c)));
-    const std::string& describedCaption = c.DescribedBy ? c.DescribedBy->Caption : kNoCaption;
-    if (Changed(descriptionSource_, describedCaption)) {
+    if (Changed(own.Caption)) widget_->setAccessibleName(Q(SpokenName(c)));
+    if (c.DescribedBy ? Changed(c.DescribedBy->Caption) : Whole()) {
       widget_->setAccessibleDescription(Q(SpokenDescription(c)));
     }
-    return moved;
   }
-  // Returns true when the caption changed; the caller sets it its own way.
-  bool CaptionChanged() { return Changed(caption_, Model().Caption); }
-  // Returns true when the font changed.
-  bool ApplyFont() {
-    if (Fresh() && SameFont(font_, Model().TextFont)) return false;
-    font_ = Model().TextFont;
-    widget_->setFont(PanelFont(font_));
-    return true;
+  // Whether the caption changed; the caller sets it its own way.
+  bool CaptionChanged() const { return Changed(Model().Caption); }
+  void ApplyFont() {
+    if (Changed(Model().TextFont)) widget_->setFont(PanelFont(Model().TextFont));
   }
-  const std::string& Caption() const { return caption_; }
+  QString Caption() const { return Q(Model().Caption); }
 
  private:
   QWidget* widget_;
-  QRect rect_;
-  bool enabled_ = true, visible_ = true;
-  std::string caption_;
-  Font font_;
-  static inline const std::string kNoCaption;
-  std::string nameSource_, descriptionSource_;  // the captions the spoken texts came from
 };
 
 class LabelView : public WidgetView {
@@ -98,32 +86,27 @@ class LabelView : public WidgetView {
   void Apply(const QPalette& pal) override {
     ApplyCommon();
     ApplyFont();
-    if (CaptionChanged()) label_->setText(Q(Caption()));
-    const bool colors = Changed(fore_, model_.ForeColor) | Changed(back_, model_.BackColor) |
-                        Changed(transparent_, model_.Transparent);
-    if (colors) {
+    if (CaptionChanged()) label_->setText(Caption());
+    if (Changed(model_.ForeColor, model_.BackColor, model_.Transparent)) {
       QPalette p = label_->palette();
-      p.setColor(QPalette::WindowText, ToQColor(fore_, pal));
-      p.setColor(QPalette::Window, ToQColor(back_, pal));
+      p.setColor(QPalette::WindowText, ToQColor(model_.ForeColor, pal));
+      p.setColor(QPalette::Window, ToQColor(model_.BackColor, pal));
       label_->setPalette(p);
-      label_->setAutoFillBackground(!transparent_);
+      label_->setAutoFillBackground(!model_.Transparent);
     }
-    if (Changed(border_, model_.Border)) {
-      label_->setFrameStyle(border_ ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+    if (Changed(model_.Border)) {
+      label_->setFrameStyle(model_.Border ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
       label_->setLineWidth(1);
     }
-    if (Changed(align_, model_.Alignment)) {
+    if (Changed(model_.Alignment)) {
       label_->setAlignment(Qt::AlignTop |
-                           (align_ == Align::Left ? Qt::AlignLeft : Qt::AlignHCenter));
+                           (model_.Alignment == Align::Left ? Qt::AlignLeft : Qt::AlignHCenter));
     }
   }
 
  private:
   QLabel* label_;
   const Label& model_;
-  Color fore_ = 0, back_ = 0;
-  bool transparent_ = false, border_ = false;
-  Align align_ = Align::Center;
 };
 
 class ButtonView : public WidgetView {
@@ -132,7 +115,7 @@ class ButtonView : public WidgetView {
       : ButtonView(b, new FaceButton(parent), after) {}
 
  private:
-  ButtonView(Button& b, FaceButton* button, AfterEvent after)
+  ButtonView(Button& b, FaceButton* button, const AfterEvent& after)
       : WidgetView(b, button), button_(button), model_(b) {
     QObject::connect(button_, &QPushButton::clicked, button_, [&b, after] {
       b.UserClick();
@@ -144,16 +127,14 @@ class ButtonView : public WidgetView {
   void Apply(const QPalette& pal) override {
     ApplyCommon();
     ApplyFont();
-    if (CaptionChanged()) button_->setText(Q(Caption()));
-    if (Changed(back_, model_.BackColor)) button_->SetFace(ToQColor(back_, pal));
-    if (Changed(pic_, model_.Pic)) button_->SetPicture(pic_);
+    if (CaptionChanged()) button_->setText(Caption());
+    if (Changed(model_.BackColor)) button_->SetFace(ToQColor(model_.BackColor, pal));
+    if (Changed(model_.Pic)) button_->SetPicture(model_.Pic);
   }
 
  private:
   FaceButton* button_;
   const Button& model_;
-  Color back_ = 0;
-  Picture pic_ = Picture::None;
 };
 
 // Check boxes and option buttons: a caption on the back colour, and a value.
@@ -164,7 +145,7 @@ class ToggleView : public WidgetView {
       : ToggleView(m, new W(parent), after) {}
 
  private:
-  ToggleView(M& m, W* toggle, AfterEvent after)
+  ToggleView(M& m, W* toggle, const AfterEvent& after)
       : WidgetView(m, toggle), toggle_(toggle), model_(m) {
     toggle_->setAutoFillBackground(true);
     // The model decides what is checked; the widget only reports the click.
@@ -179,25 +160,24 @@ class ToggleView : public WidgetView {
   void Apply(const QPalette& pal) override {
     ApplyCommon();
     ApplyFont();
-    if (CaptionChanged()) toggle_->setText(Q(Caption()));
-    if (Changed(back_, model_.BackColor) | Changed(fore_, model_.ForeColor)) {
+    if (CaptionChanged()) toggle_->setText(Caption());
+    if (Changed(model_.BackColor, model_.ForeColor)) {
       QPalette p = toggle_->palette();
-      p.setColor(toggle_->backgroundRole(), ToQColor(back_, pal));
-      p.setColor(toggle_->foregroundRole(), ToQColor(fore_, pal));
+      p.setColor(toggle_->backgroundRole(), ToQColor(model_.BackColor, pal));
+      p.setColor(toggle_->foregroundRole(), ToQColor(model_.ForeColor, pal));
       toggle_->setPalette(p);
     }
     const bool checked = model_.Value() != 0;
-    if (Changed(checked_, checked) || toggle_->isChecked() != checked) {
+    if (ValueMayDiffer() && toggle_->isChecked() != checked) {
       const QSignalBlocker block(toggle_);
       toggle_->setChecked(checked);
     }
   }
+  bool HoldsInput() const override { return true; }
 
  private:
   W* toggle_;
   const M& model_;
-  Color back_ = 0, fore_ = 0;
-  bool checked_ = false;
 };
 
 class SpinView : public WidgetView {
@@ -206,7 +186,7 @@ class SpinView : public WidgetView {
       : SpinView(s, new SpinArrows(parent), after) {}
 
  private:
-  SpinView(SpinButton& s, SpinArrows* spin, AfterEvent after)
+  SpinView(SpinButton& s, SpinArrows* spin, const AfterEvent& after)
       : WidgetView(s, spin), spin_(spin), model_(s) {
     QObject::connect(spin_->Up(), &QAbstractButton::clicked, spin_, [&s, after] {
       s.UserUp();
@@ -221,13 +201,12 @@ class SpinView : public WidgetView {
  protected:
   void Apply(const QPalette&) override {
     ApplyCommon();
-    if (Changed(repeat_, model_.RepeatDelayMs)) spin_->SetRepeatInterval(repeat_);
+    if (Changed(model_.RepeatDelayMs)) spin_->SetRepeatInterval(model_.RepeatDelayMs);
   }
 
  private:
   SpinArrows* spin_;
   const SpinButton& model_;
-  int repeat_ = 0;
 };
 
 class SliderView : public WidgetView {
@@ -236,7 +215,7 @@ class SliderView : public WidgetView {
       : SliderView(s, new PagingSlider(parent), after) {}
 
  private:
-  SliderView(Slider& s, QSlider* slider, AfterEvent after)
+  SliderView(Slider& s, QSlider* slider, const AfterEvent& after)
       : WidgetView(s, slider), slider_(slider), model_(s) {
     // Min at the top: the value grows downwards, and Up, Page Up and the
     // wheel turned away move the thumb up.
@@ -261,18 +240,20 @@ class SliderView : public WidgetView {
  protected:
   void Apply(const QPalette&) override {
     ApplyCommon();
-    const bool range = Changed(min_, model_.Min()) | Changed(max_, model_.Max());
-    if (range) {
+    if (ValueMayDiffer()) {
+      const int min = model_.Min(), max = model_.Max(), value = model_.Value();
       const QSignalBlocker block(slider_);
-      slider_->setRange(min_, max_);
-      slider_->setTickInterval(TickInterval(max_ - min_));
+      if (Whole() || slider_->minimum() != min || slider_->maximum() != max) {
+        slider_->setRange(min, max);
+        slider_->setTickInterval(TickInterval(max - min));
+      }
+      if (slider_->value() != value || slider_->sliderPosition() != value) {
+        slider_->setValue(value);
+      }
     }
-    if (Changed(value_, model_.Value()) || range || slider_->sliderPosition() != value_) {
-      const QSignalBlocker block(slider_);
-      slider_->setValue(value_);
-    }
-    if (Changed(tip_, model_.ToolTipText)) slider_->setToolTip(Q(tip_));
+    if (Changed(model_.ToolTipText)) slider_->setToolTip(Q(model_.ToolTipText));
   }
+  bool HoldsInput() const override { return true; }
 
  private:
   void ShowTipAtThumb() {
@@ -295,8 +276,6 @@ class SliderView : public WidgetView {
 
   QSlider* slider_;
   const Slider& model_;
-  int min_ = 0, max_ = 0, value_ = 0;
-  std::string tip_;
 };
 
 class ComboView : public WidgetView {
@@ -305,7 +284,7 @@ class ComboView : public WidgetView {
       : ComboView(c, new PortList(parent), after) {}
 
  private:
-  ComboView(ComboBox& c, PortList* list, AfterEvent after)
+  ComboView(ComboBox& c, PortList* list, const AfterEvent& after)
       : WidgetView(c, list), list_(list), model_(c) {
     list_->setEditable(false);
     list_->BeforePopup = [&c, after] {
@@ -322,34 +301,28 @@ class ComboView : public WidgetView {
   void Apply(const QPalette&) override {
     ApplyCommon();
     ApplyFont();
-    const auto& now = model_.Entries();
-    const bool same = Fresh() && now.size() == entries_.size() &&
-                      std::equal(now.begin(), now.end(), entries_.begin(),
-                                 [](const ComboBox::Entry& a, const ComboBox::Entry& b) {
-                                   return a.Text == b.Text && a.ToolTip == b.ToolTip;
-                                 });
+    const auto& entries = model_.Entries();
     const QSignalBlocker block(list_);
-    if (!same) {
-      entries_ = now;
+    const bool refilled = Whole() || model_.EntriesStamp() > Shown();
+    if (refilled) {
       list_->clear();
-      for (const ComboBox::Entry& e : entries_) {
+      for (const ComboBox::Entry& e : entries) {
         list_->addItem(Q(e.Text));
         list_->setItemData(list_->count() - 1, Q(e.ToolTip), Qt::ToolTipRole);
       }
     }
-    if (Changed(index_, model_.ListIndex()) || !same || list_->currentIndex() != index_) {
-      list_->setCurrentIndex(index_);
-      const int i = index_;
-      list_->setToolTip(i >= 0 && i < static_cast<int>(entries_.size()) ? Q(entries_[i].ToolTip)
-                                                                        : QString());
+    const int i = model_.ListIndex();
+    if (refilled || (ValueMayDiffer() && list_->currentIndex() != i)) {
+      list_->setCurrentIndex(i);
+      list_->setToolTip(i >= 0 && i < static_cast<int>(entries.size()) ? Q(entries[i].ToolTip)
+                                                                       : QString());
     }
   }
+  bool HoldsInput() const override { return true; }
 
  private:
   PortList* list_;
   const ComboBox& model_;
-  std::vector<ComboBox::Entry> entries_;
-  int index_ = -1;
 };
 
 class LineView : public WidgetView {
@@ -367,27 +340,22 @@ class LineView : public WidgetView {
     const QPoint b(TwipsToPixels(model_.X2), TwipsToPixels(model_.Y2));
     return QRect(a, b).normalized().adjusted(-pad, -pad, pad, pad);
   }
+  bool PlaceChanged() const override {
+    return Changed(model_.X1, model_.Y1, model_.X2, model_.Y2, model_.BorderWidth);
+  }
   void Apply(const QPalette& pal) override {
     ApplyCommon();
-    const Ends now{model_.X1, model_.Y1,          model_.X2,
-                   model_.Y2, model_.BorderWidth, model_.ForeColor};
-    if (Changed(ends_, now)) {
+    if (PlaceChanged() || Changed(model_.ForeColor)) {
       const QPoint origin = Place().topLeft();
-      line_->SetLine(QPoint(TwipsToPixels(now.x1), TwipsToPixels(now.y1)) - origin,
-                     QPoint(TwipsToPixels(now.x2), TwipsToPixels(now.y2)) - origin, now.width,
-                     ToQColor(now.color, pal));
+      line_->SetLine(QPoint(TwipsToPixels(model_.X1), TwipsToPixels(model_.Y1)) - origin,
+                     QPoint(TwipsToPixels(model_.X2), TwipsToPixels(model_.Y2)) - origin,
+                     model_.BorderWidth, ToQColor(model_.ForeColor, pal));
     }
   }
 
  private:
-  struct Ends {
-    int x1, y1, x2, y2, width;
-    Color color;
-    bool operator==(const Ends&) const = default;
-  };
   LineWidget* line_;
   const Line& model_;
-  Ends ends_{};
 };
 
 class ShapeView : public WidgetView {
@@ -400,17 +368,15 @@ class ShapeView : public WidgetView {
  protected:
   void Apply(const QPalette& pal) override {
     ApplyCommon();
-    if (Changed(fill_, model_.FillColor) | Changed(border_, model_.BorderColor) |
-        Changed(width_, model_.BorderWidth)) {
-      shape_->SetColors(ToQColor(fill_, pal), ToQColor(border_, pal), width_);
+    if (Changed(model_.FillColor, model_.BorderColor, model_.BorderWidth)) {
+      shape_->SetColors(ToQColor(model_.FillColor, pal), ToQColor(model_.BorderColor, pal),
+                        model_.BorderWidth);
     }
   }
 
  private:
   ShapeWidget* shape_;
   const Shape& model_;
-  Color fill_ = 0, border_ = 0;
-  int width_ = 0;
 };
 
 class PictureView : public WidgetView {
@@ -423,7 +389,7 @@ class PictureView : public WidgetView {
 
 class MenuView : public ControlView {
  public:
-  MenuView(MenuItem& m, QMenuBar* bar, AfterEvent after)
+  MenuView(MenuItem& m, QMenuBar* bar, const AfterEvent& after)
       : ControlView(m),
         model_(m),
         action_(bar->addAction(QString())),
@@ -445,12 +411,12 @@ class MenuView : public ControlView {
 
  protected:
   void Apply(const QPalette&) override {
-    if (Changed(caption_, model_.Caption)) {
-      action_->setText(MenuActionText(caption_, mnemonic_));
-      if (unshown_) unshown_->setEnabled(!ShowsMnemonic(caption_, mnemonic_));
+    if (Changed(model_.Caption)) {
+      action_->setText(MenuActionText(model_.Caption, mnemonic_));
+      if (unshown_) unshown_->setEnabled(!ShowsMnemonic(model_.Caption, mnemonic_));
     }
-    if (Changed(enabled_, model_.Enabled)) action_->setEnabled(enabled_);
-    if (Changed(visible_, model_.Visible)) action_->setVisible(visible_);
+    if (Changed(model_.Enabled)) action_->setEnabled(model_.Enabled);
+    if (Changed(model_.Visible)) action_->setVisible(model_.Visible);
   }
 
  private:
@@ -458,8 +424,6 @@ class MenuView : public ControlView {
   QAction* action_;
   const char mnemonic_;
   QShortcut* unshown_ = nullptr;  // Alt+letter while the caption cannot show its mnemonic
-  std::string caption_;
-  bool enabled_ = true, visible_ = true;
 };
 
 }  // namespace

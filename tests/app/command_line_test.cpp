@@ -30,8 +30,8 @@ struct Outcome {
 // The environment of a terminal with no desktop: no display of any kind.
 QProcessEnvironment NoDesktop(const QTemporaryDir& runtime) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR",
-                           "QT_LOGGING_RULES", "ORVANE_FIT_SCALE"}) {
+  for (const char* name :
+       {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_LOGGING_RULES"}) {
     env.remove(QString::fromLatin1(name));
   }
   env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
@@ -111,38 +111,6 @@ TEST_F(PanelCommandLine, NoDisplayIsToldInOneLineWithStatusOne) {
   }
 }
 
-// 1920 x 1000 at 150 %: the window of 1010 x 675 and its title bar need 1073 lines.
-TEST_F(PanelCommandLine, AWindowTooLargeForTheScreenIsDrawnAtTheLargestScaleThatFits) {
-  QFile config(runtime.filePath(QStringLiteral("screen.json")));
-  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-  config.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1920, "height": 1000,
-                  "logicalDpi": 144, "logicalBaseDpi": 96}]})");
-  config.close();
-  QProcessEnvironment env = NoDesktop(runtime);
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"),
-             QStringLiteral("offscreen:configfile=") + config.fileName());
-  QProcess p;
-  StartWithWindowLog(p, env);
-  ASSERT_TRUE(p.waitForStarted());
-  // The second line comes from the program started again at the scale that fits.
-  const QRegularExpression drawn(QStringLiteral(
-      R"(window (\d+)x(\d+) at scale ([\d.]+): (\d+)x(\d+) device pixels .* of (\d+)x(\d+))"));
-  const QString log =
-      ReadUntil(p, [&drawn](const QString& out) { return drawn.match(out).hasMatch(); });
-  const QRegularExpressionMatch m = drawn.match(log);
-  p.kill();
-  p.waitForFinished();
-  ASSERT_TRUE(m.hasMatch()) << log.toStdString();
-  EXPECT_TRUE(log.contains(QStringLiteral("starting again at scale"))) << log.toStdString();
-  const double scale = m.captured(3).toDouble();
-  EXPECT_LT(scale, 1.5);
-  EXPECT_GT(scale, 1.3) << "the largest scale that fits, not any smaller one";
-  EXPECT_LE(m.captured(4).toInt(), m.captured(6).toInt())
-      << "whole: as wide as the free area at most";
-  EXPECT_LE(m.captured(5).toInt(), m.captured(7).toInt())
-      << "whole: as tall as the free area at most";
-}
-
 // A pseudo-terminal as COM 1, so that the panel finds a port and shows no box.
 class PanelWithAPort : public PanelCommandLine {
  protected:
@@ -171,6 +139,39 @@ class PanelWithAPort : public PanelCommandLine {
  private:
   int master_ = -1, slave_ = -1;
 };
+
+// 1920 x 1000 at 150 %: the window of 1010 x 675 and its title bar need 1073 lines.
+TEST_F(PanelWithAPort, AWindowTooLargeForTheScreenIsDrawnAtTheLargestScaleThatFits) {
+  QFile config(runtime.filePath(QStringLiteral("screen.json")));
+  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+  config.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1920, "height": 1000,
+                  "logicalDpi": 144, "logicalBaseDpi": 96}]})");
+  config.close();
+  QProcessEnvironment env = NoDesktop(runtime);
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+             QStringLiteral("offscreen:configfile=") + config.fileName());
+  QProcess p;
+  StartWithWindowLog(p, env);
+  ASSERT_TRUE(p.waitForStarted());
+  // The program tells that the window does not fit, then the scale it draws the window at.
+  const QRegularExpression drawn(QStringLiteral(
+      R"(window (\d+)x(\d+) at scale ([\d.]+): (\d+)x(\d+) device pixels .* of (\d+)x(\d+))"));
+  const QString log =
+      ReadUntil(p, [&drawn](const QString& out) { return drawn.match(out).hasMatch(); });
+  const QRegularExpressionMatch m = drawn.match(log);
+  p.kill();
+  p.waitForFinished();
+  ASSERT_TRUE(m.hasMatch()) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("at scale 1.50 does not fit"))) << log.toStdString();
+  EXPECT_FALSE(log.contains(QStringLiteral("starting again"))) << "drawn so, not started again";
+  const double scale = m.captured(3).toDouble();
+  EXPECT_LT(scale, 1.5);
+  EXPECT_GT(scale, 1.3) << "the largest scale that fits, not any smaller one";
+  EXPECT_LE(m.captured(4).toInt(), m.captured(6).toInt())
+      << "whole: as wide as the free area at most";
+  EXPECT_LE(m.captured(5).toInt(), m.captured(7).toInt())
+      << "whole: as tall as the free area at most";
+}
 
 // The libraries of the remote that the panel links only in the program that serves it.
 QStringList RemoteLibrariesMappedBy(qint64 pid) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -230,6 +231,52 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeCase{"WindowEnabled", [](Controls& c) { c.window.Enabled = false; },
                                  [](Controls& c) { c.window.Enabled = false; }}),
     [](const auto& info) { return info.param.name; });
+
+// The view sets on its widgets exactly what was stamped after the count it last drew at, so a
+// change must stamp its property and its control, and nothing else.
+TEST(ChangeStamps, AChangeStampsItsPropertyAndItsControlAndNothingElse) {
+  Controls c;
+  const ChangeStamp shown = c.window.Changes();
+  c.label.Caption = "Reverb";
+  EXPECT_TRUE(c.label.Caption.ChangedSince(shown));
+  EXPECT_EQ(c.label.Caption.Stamp(), c.window.Changes());
+  EXPECT_TRUE(c.label.ChangedSince(shown));
+  EXPECT_FALSE(c.label.ForeColor.ChangedSince(shown));
+  EXPECT_FALSE(c.label.Left.ChangedSince(shown));
+  EXPECT_FALSE(c.button.ChangedSince(shown));
+
+  // A value without a stamp of its own stamps its control; choosing an option stamps the one
+  // it clears too; a list's choice leaves its entries' stamp.
+  const ChangeStamp before = c.window.Changes();
+  c.slider.SetValue(9);
+  c.option2.SetValue(true);
+  c.list.Select(0);
+  EXPECT_TRUE(c.slider.ChangedSince(before));
+  EXPECT_FALSE(c.slider.ToolTipText.ChangedSince(before));
+  EXPECT_TRUE(c.option1.ChangedSince(before));
+  EXPECT_TRUE(c.option2.ChangedSince(before));
+  EXPECT_TRUE(c.list.ChangedSince(before));
+  EXPECT_LE(c.list.EntriesStamp(), before);
+  EXPECT_FALSE(c.label.ChangedSince(before));
+
+  // The window lists the controls that changed since it last forgot, each once.
+  c.window.ForgetChanges();
+  c.slider.SetValue(10);
+  c.label.Caption = "Echo";
+  c.slider.ToolTipText = "10";
+  c.button.Caption = c.button.Caption.Get();
+  EXPECT_EQ(c.window.ChangedControls(), (std::vector<Control*>{&c.slider, &c.label}));
+  EXPECT_EQ(c.window.ChangedFrom(), c.window.Changes() - 3);
+
+  // A property given its own value, or another's equal one, changes nothing.
+  const ChangeStamp after = c.window.Changes();
+  const auto& itself = c.label.Caption;
+  c.label.Caption = itself;
+  c.button.Caption = c.label.Caption;
+  c.button.Caption = c.label.Caption;
+  EXPECT_EQ(c.window.Changes(), after + 1) << "only the button's caption, once";
+  EXPECT_EQ(c.button.Caption.Get(), "Echo");
+}
 
 }  // namespace
 }  // namespace orvane

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
@@ -15,7 +16,9 @@
 #include <QScreen>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "window/views.h"
 #include "window/window_fixture.h"
 
 namespace orvane {
@@ -103,6 +106,41 @@ TEST_F(PanelWindowTest, DisabledWindowLooksDisabledWhileItWaits) {
   EXPECT_NE(enabled.copy(slider), disabled.copy(slider)) << "the slider's groove greys";
   EXPECT_EQ(window->cursor().shape(), Qt::BusyCursor);
   MaybeSave(disabled, "window-disabled.png");
+}
+
+// What a widget paints of itself, without its children.
+QImage OwnLook(QWidget* w) {
+  QPixmap pixmap(w->size());
+  pixmap.fill(Qt::black);
+  w->render(&pixmap, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+  return pixmap.toImage();
+}
+
+// Greying the window for a wait repaints only the controls that take input: the ground and
+// what only draws on it (labels, lines, the shape, the picture) let the change pass without a
+// repaint, but for a label's border, which is right only while each of them looks the same
+// disabled within its border.
+TEST_F(PanelWindowTest, WhatOnlyDrawsLooksTheSameDisabledWithinItsBorder) {
+  struct Look {
+    QWidget* widget;
+    QRect within;
+    QImage image;
+  };
+  std::vector<Look> enabled{{window->Ground(), window->Ground()->rect(), {}}};
+  for (Control* c : panel.w.AllControls()) {
+    QWidget* w = window->WidgetOf(*c);
+    if (!w || !OnlyDraws(c->Kind())) continue;
+    const auto* label = qobject_cast<const QLabel*>(w);
+    enabled.push_back({w, label ? label->contentsRect() : w->rect(), {}});
+  }
+  ASSERT_GT(enabled.size(), 80u);
+  for (Look& l : enabled) l.image = OwnLook(l.widget).copy(l.within);
+  panel.w.Window.Enabled = false;
+  window->Sync();
+  for (const Look& l : enabled) {
+    ASSERT_FALSE(l.widget->isEnabled());
+    EXPECT_EQ(OwnLook(l.widget).copy(l.within), l.image) << l.widget->objectName().toStdString();
+  }
 }
 
 // At twice the density the pictures and the text are drawn anew, not

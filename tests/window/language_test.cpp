@@ -147,7 +147,7 @@ TEST_F(LanguageTest, TheWindowKeepsItsSizeAndEveryPlaceAcrossTheSwitch) {
     }
     return out;
   };
-  const QSize measured = PanelWindowSize(panel.w);
+  const QSize measured = PanelWindowSize(*window);
   const std::vector<std::string> chinese = places();
   EXPECT_EQ(window->height(), measured.height());
   for (int i = 0; i < 2; ++i) {
@@ -156,7 +156,7 @@ TEST_F(LanguageTest, TheWindowKeepsItsSizeAndEveryPlaceAcrossTheSwitch) {
     QCoreApplication::processEvents();  // the layout's own pass after a size hint changed
     EXPECT_EQ(window->height(), measured.height()) << now;
     EXPECT_EQ(places(), chinese) << now;
-    EXPECT_EQ(PanelWindowSize(panel.w).height(), measured.height()) << "measured " << now;
+    EXPECT_EQ(PanelWindowSize(*window).height(), measured.height()) << "measured " << now;
   }
 }
 

@@ -401,10 +401,9 @@ TEST_F(PanelWindowTest, RunTimerRunsOnlyWhileSomethingIsDue) {
   EXPECT_FALSE(timer.isActive()) << "acknowledged at once; nothing runs until the unit reports";
 }
 
-// A load online arms an upload: its first step goes out at the next tick,
-// which comes at once (the short period); the window is not drawn again while
-// the upload runs, for at most kUploadQuietMs: drawn once the upload is over,
-// with the loaded values, or greyed once it has run longer.
+// A load online arms an upload: with RunTimer running its first step goes out
+// at once, before the window is drawn (greyed, with the loaded values), and the
+// last acknowledgement gives the window back.
 class UploadDrawingTest : public PanelWindowTest {
  protected:
   void LoadOnline() {
@@ -423,46 +422,39 @@ class UploadDrawingTest : public PanelWindowTest {
     treble = Widget<QSlider>(panel.w.MusicTreble);
     shownBefore = treble->value();
     window->ActionOf(panel.w.MenuOpenFile)->trigger();
-    ASSERT_EQ(panel.link.UploadStep, 1) << "the load armed the upload";
+    ASSERT_NE(panel.link.UploadStep, 0) << "the load armed the upload";
   }
   QTemporaryDir dir;
   QSlider* treble = nullptr;
   int shownBefore = 0;
 };
 
-TEST_F(UploadDrawingTest, FirstStepGoesOutAtOnceAndTheWindowIsDrawnWhenTheUploadIsOver) {
+TEST_F(UploadDrawingTest, FirstStepGoesOutBeforeTheWindowIsDrawnGreyedWithTheLoadedValues) {
+  window->StartTimer();
   LoadOnline();
-  // At once, or at the tick that takes the acknowledgement of a command the
-  // load's own handlers started.
-  EXPECT_EQ(window->RunTimer().interval(), panel.link.CommandInFlight() ? kTickMs : kAtOnceTickMs);
-  port.Receive({kReplyAccept});
-  window->Tick();
+  // The window is drawn in the event loop; the load's event has only just returned. A command
+  // the load's own handlers started is acknowledged first.
+  if (panel.link.TxParam != 20) {
+    port.Receive({kReplyAccept});
+    window->Tick();
+  }
   ASSERT_FALSE(port.Frames().empty());
   EXPECT_EQ(port.Frames().back(), testing::FrameOf(20, 2)) << "step 1 went out";
-  EXPECT_TRUE(window->Ground()->isEnabled()) << "not drawn again while the upload runs";
-  EXPECT_EQ(treble->value(), shownBefore);
+  EXPECT_FALSE(window->Ground()->isEnabled()) << "greyed while the upload runs";
+  EXPECT_FALSE(window->menuBar()->isEnabled());
+  EXPECT_EQ(treble->value(), panel.w.MusicTreble.Value()) << "drawn with the loaded values";
+  EXPECT_NE(treble->value(), shownBefore);
 
   for (int i = 0; i < 40 && panel.link.UploadStep != 0; ++i) {
     port.Receive({kReplyAccept});
     window->Tick();
   }
   ASSERT_EQ(panel.link.UploadStep, 0);
-  EXPECT_TRUE(window->Ground()->isEnabled());
-  EXPECT_EQ(treble->value(), panel.w.MusicTreble.Value()) << "drawn with the loaded values";
-  EXPECT_NE(treble->value(), shownBefore);
+  EXPECT_TRUE(window->Ground()->isEnabled()) << "given back by the last acknowledgement";
+  EXPECT_TRUE(window->menuBar()->isEnabled());
 }
 
-TEST_F(UploadDrawingTest, AnUploadThatRunsLongerIsDrawnGreyed) {
-  LoadOnline();
-  port.Receive({kReplyAccept});
-  window->Tick();  // step 1 out; the unit says nothing more
-  QTest::qWait(PanelWindow::kUploadQuietMs + 30);
-  window->Tick();
-  EXPECT_FALSE(window->Ground()->isEnabled()) << "greyed, as any wait";
-  EXPECT_EQ(treble->value(), panel.w.MusicTreble.Value());
-}
-
-TEST_F(UploadDrawingTest, AnInputDuringTheUploadDrawsTheWindowAtOnce) {
+TEST_F(UploadDrawingTest, AClickDuringTheUploadChangesNothing) {
   LoadOnline();
   window->Tick();
   QTest::mouseClick(Widget<FaceButton>(panel.w.EchoMode[1]), Qt::LeftButton);

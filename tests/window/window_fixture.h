@@ -42,18 +42,20 @@ class PanelWindowTest : public testing::PanelRigTest {
     EXPECT_NE(w, nullptr) << c.Name;
     return w;
   }
-  QPoint ThumbCentre(QSlider* s) {
+  // Where the thumb of `s` stands when it shows `value`, in the slider's coordinates.
+  static QRect ThumbAt(QSlider* s, int value) {
     QStyleOptionSlider opt;
     opt.initFrom(s);
     opt.orientation = s->orientation();
     opt.minimum = s->minimum();
     opt.maximum = s->maximum();
-    opt.sliderPosition = s->sliderPosition();
-    opt.sliderValue = s->value();
+    opt.sliderPosition = value;
+    opt.sliderValue = value;
     opt.upsideDown = !s->invertedAppearance();
     opt.tickPosition = s->tickPosition();
-    return s->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, s).center();
+    return s->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, s);
   }
+  QPoint ThumbCentre(QSlider* s) { return ThumbAt(s, s->sliderPosition()).center(); }
   static QColor PixelOf(QWidget* w, QPoint at) { return w->grab().toImage().pixelColor(at); }
 
   std::unique_ptr<PanelWindow> window;
