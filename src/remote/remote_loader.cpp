@@ -1,5 +1,6 @@
 #include "remote/remote_loader.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QPluginLoader>
 #include <filesystem>
@@ -44,8 +45,9 @@ std::string ChooseRemotePlugin(const std::string& self, std::span<const RemoteHo
 }
 
 RemotePlugin* LoadRemotePlugin(const std::string& file, std::string& error) {
-  // Kept for the rest of the run: the remote's code must stay loaded while a remote lives.
-  auto* loader = new QPluginLoader(QString::fromStdString(file));
+  // Kept by the application: the remote's code stays loaded while a remote lives (a loader's end
+  // unloads nothing).
+  auto* loader = new QPluginLoader(QString::fromStdString(file), QCoreApplication::instance());
   const QJsonObject meta = loader->metaData();
   const auto refuse = [&](const std::string& why) -> RemotePlugin* {
     error = file + ": " + why;
