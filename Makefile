@@ -5,7 +5,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
-# The programs `make run` and `make sim` need; orvane-panel brings orvane-panel-remote along.
+# The programs `make run` and `make sim` need; orvane-panel brings the remote's plugin along.
 RUN_TARGETS = orvane-panel orvane-sim
 
 .PHONY: all deps deps-run configure build build-run run sim test soak test-asan fuzz bench \

@@ -52,9 +52,11 @@ echo "check-package: checking $deb"
 # --- contents ---
 dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$work/contents"
 sizes=(16 32 48 64 128 256)
+plugin_dir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+plugin=/usr/${plugin_dir:-lib}/orvane/plugins/orvane-remote.so
 wanted=(
   /usr/bin/orvane-panel
-  /usr/libexec/orvane/orvane-panel-remote
+  "$plugin"
   /usr/share/applications/$app_id.desktop
   /usr/share/metainfo/$app_id.metainfo.xml
   /usr/share/icons/hicolor/scalable/apps/orvane-panel.svg
@@ -130,6 +132,35 @@ dpkg-deb -x "$deb" "$root"
 ctl=$root/usr/bin/orvane-ctl
 if [ -f "$ctl" ] && readelf -d "$ctl" | grep -qE 'NEEDED.*libQt6(Widgets|Gui)'; then
   fault "orvane-ctl links Qt Widgets or Qt Gui"
+fi
+# The room's remote is the plugin, loaded for --remote and serve alone: neither program links its
+# libraries.
+for prog in usr/bin/orvane-panel usr/bin/orvane-ctl; do
+  [ -f "$root/$prog" ] || continue
+  if readelf -d "$root/$prog" | grep -qE 'NEEDED.*lib(Qt6(HttpServer|WebSockets|Network)|qrencode)'; then
+    fault "$prog links a library of the remote; only $plugin may"
+  fi
+done
+# The programs look for it at absolute paths compiled in, the package's among them: run from
+# where it was unpacked, orvane-ctl is a copy, and names every installed place it looked at
+# before it opens a port. (Where a remote is installed on this machine, it takes that one.)
+if [ -x "$ctl" ]; then
+  looked=$(XDG_RUNTIME_DIR=$work "$ctl" --port 16 serve 2>&1 >/dev/null || true)
+  case $looked in
+    *"the remote is not installed"*)
+      [[ "$looked" == *"$plugin"* ]] || fault "orvane-ctl does not look for the remote at $plugin: $looked" ;;
+    *) echo "check-package: NOTE: a remote is installed on this machine; orvane-ctl's places" \
+      "were not checked ($looked)" >&2 ;;
+  esac
+fi
+if [ -f "$root$plugin" ]; then
+  readelf -d "$root$plugin" | grep -q 'NEEDED.*libQt6HttpServer' ||
+    fault "$plugin does not link Qt HttpServer: it is not the remote"
+  # Its own copy of the panel's code stays its own: it exports Qt's plugin entry and nothing else.
+  exported=$(readelf --dyn-syms -W "$root$plugin" |
+    awk '($5 == "GLOBAL" || $5 == "WEAK") && $7 != "UND" {print $8}' | grep -v '^qt_plugin_' |
+    tr '\n' ' ' || true)
+  [ -z "$exported" ] || fault "$plugin exports more than the plugin's entry: $exported"
 fi
 man=$root/usr/share/man/man1/orvane-ctl.1.gz
 if [ -f "$man" ] && command -v man >/dev/null; then
@@ -213,8 +244,7 @@ if [ "$(cache ORVANE_HARDEN)" = OFF ] || [ "$(cache ORVANE_SANITIZE)" = ON ] ||
   hardened=0
   echo "check-package: NOTE: $build is not a hardened build; its hardening is not checked" >&2
 fi
-for prog in usr/bin/orvane-panel usr/bin/orvane-ctl usr/bin/orvane-sim \
-  usr/libexec/orvane/orvane-panel-remote; do
+for prog in usr/bin/orvane-panel usr/bin/orvane-ctl usr/bin/orvane-sim "${plugin#/}"; do
   [ "$hardened" -eq 1 ] && [ -f "$root/$prog" ] || continue
   readelf -d "$root/$prog" | grep -qE 'FLAGS.*(BIND_NOW| NOW)' || fault "$prog is not linked with -z now"
 done

@@ -12,17 +12,13 @@
 //    program; the panel says in one line that there is no display to open
 //    the window on and ends with status 1. Qt's messages while it starts are
 //    held back until it has started, and dropped when it could not.
-//  - The room's remote is served by the same panel built with it,
-//    orvane-panel-remote (installed in libexec/orvane beside the program's
-//    bin folder, not on the PATH): orvane-panel runs it in its own place
-//    when the command line asks for --remote, before anything else starts.
-//    The remote's libraries (Qt's HTTP server, WebSockets and network, the
-//    Kerberos and proxy libraries behind them, the QR code's) are then mapped
-//    only by a panel that serves it: loading them cost every start about
-//    4 ms and 1.6 MB of memory. It is looked for next to the running program
-//    first (the build folder), then in ../libexec/orvane from the program's
-//    folder, never along the PATH; when it is missing, the panel says so and
-//    ends with status 1.
+//  - The room's remote is a plugin (remote/remote_plugin.h) that the panel loads
+//    only when the command line asks for --remote, from its build folder or its
+//    install prefix and nowhere else (remote/remote_loader.h). A panel without
+//    it maps none of the remote's libraries (Qt's HTTP server, WebSockets and
+//    network, the Kerberos and proxy libraries behind them, the QR code's).
+//    When it is missing, the panel says so and ends with status 1; a bad
+//    address is a bad option (status 2).
 //  - A request to end from outside (SIGTERM at logout, SIGINT, SIGHUP) closes
 //    the window as the user would, so the unit hears the sign-off frame
 //    (window/end_requests.h).
@@ -44,22 +40,17 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QThread>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#if ORVANE_PANEL_REMOTE
 #include "app/window_remote.h"
-#include "remote/listen_address.h"
-#include "remote/remote_server.h"
-#include "window/pairing_window.h"
-#endif
+#include "remote/remote_loader.h"
+#include "remote/remote_plugin.h"
 #include "serial/qt_serial_port.h"
 #include "session/link_log.h"
 #include "session/orvane_unit.h"
@@ -110,60 +101,33 @@ bool AsksForRemote(const char* arg) {
   return !std::strcmp(arg, "--remote") || !std::strncmp(arg, "--remote=", 9);
 }
 
-#if !ORVANE_PANEL_REMOTE
-// Runs the panel that serves the remote in this program's place, with the same command line.
-// Returns the exit status only when it could not be run.
-int RunPanelWithRemote(char** argv) {
-  constexpr char kProgram[] = "orvane-panel-remote";
-  std::error_code error;
-  const std::filesystem::path folder =
-      std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-  if (error) {
-    std::fprintf(stderr, "orvane-panel: --remote: this program's own folder is unknown: %s\n",
-                 error.message().c_str());
-    return 1;
-  }
-  const std::string places[] = {(folder / kProgram).string(),
-                                (folder / ORVANE_REMOTE_FROM_BIN / kProgram).lexically_normal()};
-  std::fflush(stdout);
-  std::fflush(stderr);
-  for (const std::string& place : places) {
-    execv(place.c_str(), argv);
-    if (errno != ENOENT) {
-      std::fprintf(stderr, "orvane-panel: --remote: %s could not be started: %s\n", place.c_str(),
-                   std::strerror(errno));
-      return 1;
-    }
-  }
-  std::fputs("orvane-panel: --remote: the program that serves the remote is missing", stderr);
-  for (const std::string& place : places) std::fprintf(stderr, " (%s)", place.c_str());
-  std::fputs("\n", stderr);
-  return 1;
-}
-#endif
-
 struct Options {
-#if ORVANE_PANEL_REMOTE
-  std::optional<orvane::remote::ListenAddress> remote;
-#endif
+  std::optional<QString> remote;  // where the remote listens, as given
+  orvane::remote::RemotePlugin* plugin = nullptr;
 };
 
 // Reads the command line after Qt took its own options. Returns an exit status when the
 // program is to end at once (a bad option, told on standard error).
-std::optional<int> ReadOptions(const QStringList& args, [[maybe_unused]] Options& options) {
+std::optional<int> ReadOptions(const QStringList& args, Options& options) {
   for (qsizetype i = 1; i < args.size(); ++i) {
     const QString& a = args[i];
-#if ORVANE_PANEL_REMOTE
     if (AsksForRemote(a.toUtf8().constData())) {
+      if (options.plugin == nullptr) {
+        std::string missing;
+        options.plugin = orvane::remote::LoadRemote("orvane-panel", missing);
+        if (options.plugin == nullptr) {
+          std::fprintf(stderr, "orvane-panel: --remote: %s\n", missing.c_str());
+          return 1;
+        }
+      }
       QString error;
-      options.remote = orvane::remote::ParseListenAddress(a.mid(9), error);
-      if (!options.remote) {
+      if (!options.plugin->CheckListenAddress(a.mid(9), error)) {
         std::fprintf(stderr, "orvane-panel: --remote: %s\n", qPrintable(error));
         return 2;
       }
+      options.remote = a.mid(9);
       continue;
     }
-#endif
     std::fprintf(stderr, "orvane-panel: unknown option '%s' (see --help)\n", qPrintable(a));
     return 2;
   }
@@ -203,11 +167,6 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext&, const QString&
 
 int main(int argc, char** argv) {
   if (const std::optional<int> answered = AnswerCommandLine(argc, argv)) return *answered;
-#if !ORVANE_PANEL_REMOTE
-  for (int i = 1; i < argc; ++i) {
-    if (AsksForRemote(argv[i])) return RunPanelWithRemote(argv);
-  }
-#endif
 
   // The ports are tried and fontconfig starts while the application starts (see the header).
   std::jthread fontconfig([] { FcInit(); });
@@ -252,23 +211,25 @@ int main(int argc, char** argv) {
   orvane::FitToScreen(window);
   window.show();
 
-#if ORVANE_PANEL_REMOTE
   // The remote is one more view of the panel: a page's action enters the model, then the
   // window catches up; every sync of the window (after each event and tick) brings the pages
   // in line. While a box or dialog of the window is open, the pages wait like a person would.
   // The pairing window shows at the start and comes back from the menu bar.
-  std::unique_ptr<orvane::remote::RemoteServer> remote;
+  std::unique_ptr<orvane::remote::Remote> remote;
   std::unique_ptr<orvane::WindowRemote> beside;
   std::unique_ptr<orvane::PairingWindow> failed;
   if (options.remote) {
     QString error;
-    remote = orvane::remote::StartRemote(
-        panel, *options.remote, [&window] { window.AfterOutsideEvent(); }, "orvane-panel", error);
+    remote = options.plugin->Start(
+        panel, *options.remote, [&window] { window.AfterOutsideEvent(); }, error);
     if (remote) {
+      std::printf("remote: %s\n", qPrintable(remote->PairingUrl()));
+      std::fflush(stdout);
       beside = std::make_unique<orvane::WindowRemote>(window, panel, *remote);
       window.SetAfterSync([&beside] { beside->AfterSync(); });
       beside->ShowPairing();
     } else {
+      std::fprintf(stderr, "orvane-panel: remote: %s\n", qPrintable(error));
       failed =
           std::make_unique<orvane::PairingWindow>([&panel] { return panel.CurrentLanguage(); });
       orvane::PairingShown why;
@@ -279,7 +240,6 @@ int main(int argc, char** argv) {
       window.SetAfterSync([&failed] { failed->FollowLanguage(); });
     }
   }
-#endif
 
   window.StartTimer();
   const int status = QApplication::exec();

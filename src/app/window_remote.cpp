@@ -9,7 +9,6 @@
 #include <cstdio>
 
 #include "model/captions.h"
-#include "remote/qr_code.h"
 #include "window/panel_window.h"
 
 namespace orvane {
@@ -23,14 +22,15 @@ remote::HostBusy OpenBoxOrDialog() {
   return {remote::HostBusy::Kind::Dialog, modal->windowTitle().toStdString()};
 }
 
-WindowRemote::WindowRemote(PanelWindow& window, Panel& panel, remote::RemoteServer& server,
+WindowRemote::WindowRemote(PanelWindow& window, Panel& panel, remote::Remote& remote,
                            Addresses addresses)
     : window_(window),
       panel_(panel),
-      server_(server),
+      remote_(remote),
       addresses_(std::move(addresses)),
       pairing_([&panel] { return panel.CurrentLanguage(); }) {
-  server_.SetHostBusy(OpenBoxOrDialog);
+  if (!addresses_) addresses_ = [&remote] { return remote.OwnAddresses(); };
+  remote_.SetHostBusy(OpenBoxOrDialog);
   // A box or a dialog of the program blocks the window while it is open: the pages are told
   // once it stands (the modal stack is up to date after the event).
   window_.installEventFilter(this);
@@ -47,13 +47,13 @@ WindowRemote::~WindowRemote() { window_.removeEventFilter(this); }
 bool WindowRemote::eventFilter(QObject* watched, QEvent* event) {
   if (watched == &window_ &&
       (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked)) {
-    QTimer::singleShot(0, this, [this] { server_.Sync(); });
+    QTimer::singleShot(0, this, [this] { remote_.Sync(); });
   }
   return QObject::eventFilter(watched, event);
 }
 
 void WindowRemote::AfterSync() {
-  server_.Sync();
+  remote_.Sync();
   pairing_.FollowLanguage();
   const Language language = panel_.CurrentLanguage();
   if (language != commandLanguage_) {
@@ -71,13 +71,12 @@ void WindowRemote::ShowPairing() {
 
 bool WindowRemote::Choose(int index) {
   if (index < 0 || index >= static_cast<int>(choices_.size())) return false;
-  const remote::ListenAddress to{choices_[static_cast<std::size_t>(index)], server_.At().port};
   QString error;
-  if (!server_.Listen(to, error)) {
+  if (!remote_.MoveTo(choices_[static_cast<std::size_t>(index)], error)) {
     Refresh(error);
     return false;
   }
-  std::printf("remote: %s\n", qPrintable(server_.PairingUrl()));
+  std::printf("remote: %s\n", qPrintable(remote_.PairingUrl()));
   std::fflush(stdout);
   Refresh();
   return true;
@@ -85,24 +84,24 @@ bool WindowRemote::Choose(int index) {
 
 void WindowRemote::Refresh(const QString& error) {
   PairingShown shown;
-  shown.url = server_.PairingUrl();
-  const remote::QrCode code = remote::EncodeQr(shown.url.toStdString());
+  shown.url = remote_.PairingUrl();
+  const remote::QrCode code = remote_.PairingCode();
   shown.size = code.size;
   shown.modules = code.dark;
-  const QHostAddress& at = server_.At().address;
-  shown.listening = remote::HostForUrl(at, server_.Port());
-  shown.loopbackOnly = at.isLoopback();
+  const QString at = remote_.Address();
+  shown.listening = remote_.Listening();
+  shown.loopbackOnly = remote_.LoopbackOnly();
   shown.error = error;
 
   choices_.clear();
-  const auto offer = [&](const QHostAddress& address, const QString& network, bool loopback) {
-    if (address.isEqual(at)) shown.current = static_cast<int>(choices_.size());
+  const auto offer = [&](const QString& address, const QString& network, bool loopback) {
+    if (address == at) shown.current = static_cast<int>(choices_.size());
     choices_.push_back(address);
-    shown.choices.push_back({address.toString(), network, loopback});
+    shown.choices.push_back({address, network, loopback});
   };
-  for (const remote::NetworkAddress& a : addresses_()) offer(a.address, a.interfaceName, false);
-  offer(QHostAddress(QHostAddress::LocalHost), QString(), true);
-  if (shown.current < 0) offer(at, QString(), at.isLoopback());
+  for (const remote::OwnAddress& a : addresses_()) offer(a.address, a.network, false);
+  offer(QStringLiteral("127.0.0.1"), QString(), true);
+  if (shown.current < 0) offer(at, QString(), shown.loopbackOnly);
   pairing_.Show(shown);
 }
 

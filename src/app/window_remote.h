@@ -4,22 +4,23 @@
 // program opens or closes, so that they grey out with the window and say why.
 //
 // Decisions:
-//  - The choices are this computer's addresses of now (remote::OwnNetworkAddresses, read each
-//    time the window is shown), then the loopback, then the address listened on when it is
-//    none of those (all addresses, ::1). A move keeps the port that was asked for.
+//  - The choices are this computer's addresses of now (Remote::OwnAddresses, read each time
+//    the window is shown), then the loopback, then the address listened on when it is none of
+//    those (all addresses, ::1). A move keeps the port that was asked for.
+//  - It knows the remote only by the plugin's interface (remote/remote_plugin.h): the panel
+//    links none of the remote's libraries.
 //  - A move prints the new "remote: URL" line on standard output, as the start does.
 //  - The menu command is the last item of the menu bar, in the panel's language.
 #pragma once
 
-#include <QHostAddress>
 #include <QObject>
+#include <QString>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "panel/panel.h"
-#include "remote/listen_address.h"
-#include "remote/remote_server.h"
+#include "remote/remote_plugin.h"
 #include "window/pairing_window.h"
 
 class QAction;
@@ -34,10 +35,11 @@ remote::HostBusy OpenBoxOrDialog();
 
 class WindowRemote : public QObject {
  public:
-  using Addresses = std::function<std::vector<remote::NetworkAddress>()>;
+  using Addresses = std::function<std::vector<remote::OwnAddress>()>;
 
-  WindowRemote(PanelWindow& window, Panel& panel, remote::RemoteServer& server,
-               Addresses addresses = remote::OwnNetworkAddresses);
+  // `addresses`: this computer's addresses to choose from; none given, the remote's own.
+  WindowRemote(PanelWindow& window, Panel& panel, remote::Remote& remote,
+               Addresses addresses = nullptr);
   ~WindowRemote() override;
   WindowRemote(const WindowRemote&) = delete;
   WindowRemote& operator=(const WindowRemote&) = delete;
@@ -63,11 +65,11 @@ class WindowRemote : public QObject {
 
   PanelWindow& window_;
   Panel& panel_;
-  remote::RemoteServer& server_;
+  remote::Remote& remote_;
   Addresses addresses_;
   PairingWindow pairing_;
   QAction* command_;
-  std::vector<QHostAddress> choices_;        // the address of each choice shown
+  std::vector<QString> choices_;             // the address of each choice shown
   std::optional<Language> commandLanguage_;  // none: the first AfterSync sets the text
 };
 

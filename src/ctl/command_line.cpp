@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "link/com_links.h"
-#include "remote/listen_address.h"
 
 namespace orvane::ctl {
 namespace {
@@ -101,11 +100,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       }
       line.listen = a == "--listen" ? args[++i] : a.substr(9);
       listenGiven = true;
-      QString why;
-      if (line.listen.empty() ||
-          !remote::ParseListenAddress(QString::fromStdString(line.listen), why)) {
-        error =
-            "--listen: " + (why.isEmpty() ? std::string("no address given") : why.toStdString());
+      // The address itself is the remote's to read, once serve has loaded it.
+      if (line.listen.empty()) {
+        error = "--listen: no address given";
         return std::nullopt;
       }
     } else {
@@ -207,7 +204,7 @@ Exit status:
        went silent, or the line was lost
   4    no such file, or not a valid parameter file
   5    serve: the remote cannot listen at its address (in use, not this
-       computer's)
+       computer's), or it is not installed
   130  interrupted (Ctrl+C); 143 for SIGTERM, 129 for a hang-up: 128 and the
        signal's number. The unit was signed off first; an interrupted upload
        says how many of its 26 settings the unit took

@@ -17,7 +17,7 @@ enum ExitCode : int {
   kExitPort = 2,           // the port cannot be opened
   kExitUnit = 3,           // the unit did not answer, or refused, after the panel's resends
   kExitFile = 4,           // not a valid parameter file
-  kExitRemote = 5,         // serve: the remote cannot listen at its address
+  kExitRemote = 5,         // serve: the remote cannot listen at its address, or is missing
   kExitInterrupted = 130,  // Ctrl+C (SIGINT); another signal n ends with 128 + n
 };
 

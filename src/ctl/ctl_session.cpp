@@ -13,8 +13,7 @@
 #include "link/com_numbering.h"
 #include "link/frame.h"
 #include "model/leading_number.h"
-#include "remote/qr_code.h"
-#include "remote/remote_server.h"
+#include "remote/remote_loader.h"
 #include "serial/com_port_map.h"
 #include "session/orvane_unit.h"
 #include "session/session.h"
@@ -420,16 +419,16 @@ int CtlSession::Reset() {
   return kExitDone;
 }
 
-int CtlSession::Serve(remote::RemoteServer& server) {
+int CtlSession::Serve(remote::Remote& remote) {
   command_ = "serve";
-  const std::string url = server.PairingUrl().toStdString();
+  const std::string url = remote.PairingUrl().toStdString();
   report_.Data("remote: " + url, JsonObject().Add("event", "remote").Add("url", url));
   if (report_.OutIsTerminal()) {
     report_.Note("serving the remote for " + portName_ + "; Ctrl+C ends. Scan to pair:");
-    std::fputs(remote::QrText(remote::EncodeQr(url)).c_str(), stderr);
+    std::fputs(remote.PairingCodeText().c_str(), stderr);
   }
-  return RunUntil([&server] {
-    server.Sync();
+  return RunUntil([&remote] {
+    remote.Sync();
     return Step::Wait;
   });
 }
@@ -548,17 +547,22 @@ static int RunSession(const CommandLine& line, CtlSession& session, Report& repo
     if (!file.valid) return report.Fail(kExitFile, command, FileRefusal(line.args[0], file));
   }
 
-  // The remote listens before the port is opened: an address that cannot be had is told first.
-  // Its pages drive the session like a person at the window: the tick is paced after each.
-  std::unique_ptr<remote::RemoteServer> server;
+  // The remote (a plugin, loaded for serve alone) listens before the port is opened: an
+  // address that is none, or cannot be had, is told first. Its pages drive the session like a
+  // person at the window: the tick is paced after each.
+  std::unique_ptr<remote::Remote> server;
   if (command == "serve") {
+    std::string missing;
+    remote::RemotePlugin* plugin = remote::LoadRemote("orvane-ctl", missing);
+    if (plugin == nullptr) return report.Fail(kExitRemote, command, missing);
+    const QString at = QString::fromStdString(line.listen);
     QString why;
-    const std::optional<remote::ListenAddress> at =
-        remote::ParseListenAddress(QString::fromStdString(line.listen), why);
-    server = std::make_unique<remote::RemoteServer>(session.panel(),
-                                                    [&session] { session.loop().Pace(); });
-    if (!at || !server->Listen(*at, why))
-      return report.Fail(kExitRemote, command, why.toStdString());
+    if (!plugin->CheckListenAddress(at, why)) {
+      return report.Fail(kExitUsage, command, "--listen: " + why.toStdString());
+    }
+    server = plugin->Start(
+        session.panel(), at, [&session] { session.loop().Pace(); }, why);
+    if (!server) return report.Fail(kExitRemote, command, why.toStdString());
   }
 
   session.SetCommand(command);

@@ -25,7 +25,7 @@
 #include "ctl/report.h"
 #include "ctl/session_loop.h"
 #include "ctl/settings.h"
-#include "remote/remote_server.h"
+#include "remote/remote_plugin.h"
 #include "session/link_log.h"
 #include "session/orvane_unit.h"
 
@@ -65,7 +65,7 @@ class CtlSession {
   // Serves the room's remote, listening already, until interrupted (kExitInterrupted) or the
   // session fails: prints its pairing address; its pages drive this session as a person drives
   // the window, and are brought in line after every tick.
-  int Serve(remote::RemoteServer& server);
+  int Serve(remote::Remote& remote);
   // The panel's Exit: the sign-off frame when the port is open.
   void SignOff();
   bool SignedOff() const { return signedOff_; }

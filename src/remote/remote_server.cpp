@@ -9,7 +9,6 @@
 #include <QTcpSocket>
 #include <QUrlQuery>
 #include <QWebSocket>
-#include <cstdio>
 
 #include "remote/request_checks.h"
 #include "session/link_log.h"
@@ -402,19 +401,6 @@ void RemoteServer::Sync() {
   shownValid_ = true;
   if (!message) return;
   for (auto& page : pages_) Send(*page, *message);
-}
-
-std::unique_ptr<RemoteServer> StartRemote(Panel& panel, const ListenAddress& at,
-                                          std::function<void()> afterEvent, const char* program,
-                                          QString& error) {
-  auto server = std::make_unique<RemoteServer>(panel, std::move(afterEvent));
-  if (!server->Listen(at, error)) {
-    std::fprintf(stderr, "%s: remote: %s\n", program, qPrintable(error));
-    return nullptr;
-  }
-  std::printf("remote: %s\n", qPrintable(server->PairingUrl()));
-  std::fflush(stdout);
-  return server;
 }
 
 }  // namespace orvane::remote

@@ -132,12 +132,4 @@ class RemoteServer : public QObject {
   bool answered_ = false;  // a refused upgrade already has its answer
 };
 
-// Starts the remote for a host program: listens at `at` and prints the one line
-// "remote: http://ADDRESS:PORT/?token=..." on standard output. On failure, says why on standard
-// error ("<program>: remote: ...") and in `error`, and returns nullptr: the host goes on
-// without a remote.
-std::unique_ptr<RemoteServer> StartRemote(Panel& panel, const ListenAddress& at,
-                                          std::function<void()> afterEvent, const char* program,
-                                          QString& error);
-
 }  // namespace orvane::remote

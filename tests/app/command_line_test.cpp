@@ -1,9 +1,9 @@
 // orvane-panel started as a person or a script starts it: --help and
 // --version answer without a display, no display at all is told in one
 // line with status 1 (not Qt's abort), a screen too small for the window at
-// its scale gets the window drawn at a scale that fits, and --remote is
-// served by the panel built with the remote, whose libraries a panel
-// without it never maps.
+// its scale gets the window drawn at a scale that fits, and --remote loads
+// the remote's plugin from the build folder, whose libraries a panel without
+// it never maps, and never a plugin planted beside a copy of the panel.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -17,7 +17,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <chrono>
+#include <filesystem>
 #include <thread>
+
+#include "remote/remote_loader.h"
+#include "support/planted_remote.h"
 
 namespace {
 
@@ -173,19 +177,23 @@ TEST_F(PanelWithAPort, AWindowTooLargeForTheScreenIsDrawnAtTheLargestScaleThatFi
       << "whole: as tall as the free area at most";
 }
 
-// The libraries of the remote that the panel links only in the program that serves it.
+// The libraries of the remote, which only a panel that serves it maps, and the plugin's file.
 QStringList RemoteLibrariesMappedBy(qint64 pid) {
   QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
   if (!maps.open(QIODevice::ReadOnly)) return {QStringLiteral("(no maps)")};
   const QString text = QString::fromLatin1(maps.readAll());
   QStringList found;
-  for (const char* lib : {"libQt6HttpServer", "libQt6WebSockets", "libQt6Network", "libqrencode"}) {
+  for (const char* lib : {"libQt6HttpServer", "libQt6WebSockets", "libQt6Network", "libqrencode",
+                          "orvane-remote.so"}) {
     if (text.contains(QLatin1String(lib))) found << QString::fromLatin1(lib);
+  }
+  if (text.contains(QLatin1Char(' ') + QStringLiteral(ORVANE_REMOTE_PLUGIN) + QLatin1Char('\n'))) {
+    found << QStringLiteral("the build's plugin");
   }
   return found;
 }
 
-TEST_F(PanelWithAPort, TheRemotesLibrariesAreMappedOnlyByThePanelThatServesIt) {
+TEST_F(PanelWithAPort, TheRemotesLibrariesAreMappedOnlyByAPanelThatServesIt) {
   struct Case {
     QStringList args;
     bool serves;
@@ -202,43 +210,67 @@ TEST_F(PanelWithAPort, TheRemotesLibrariesAreMappedOnlyByThePanelThatServesIt) {
       return o.contains(window) && (!c.serves || o.contains(remote));
     });
     ASSERT_TRUE(out.contains(window)) << out.toStdString();
-    const QString program =
-        QFileInfo(QStringLiteral("/proc/%1/exe").arg(p.processId())).symLinkTarget();
     const QStringList mapped = RemoteLibrariesMappedBy(p.processId());
     p.terminate();
     ASSERT_TRUE(p.waitForFinished(20000));
     if (c.serves) {
       EXPECT_TRUE(out.contains(remote)) << out.toStdString();
-      EXPECT_TRUE(program.endsWith(QStringLiteral("/orvane-panel-remote")))
-          << program.toStdString();
-      EXPECT_EQ(mapped.size(), 4) << mapped.join(QLatin1Char(' ')).toStdString();
+      EXPECT_EQ(mapped.join(QLatin1Char(' ')).toStdString(),
+                "libQt6HttpServer libQt6WebSockets libQt6Network libqrencode orvane-remote.so "
+                "the build's plugin")
+          << "the plugin of the build folder the panel runs from";
     } else {
-      EXPECT_TRUE(program.endsWith(QStringLiteral("/orvane-panel"))) << program.toStdString();
       EXPECT_EQ(mapped.join(QLatin1Char(' ')).toStdString(), "")
           << "a start without the remote loads none of it";
     }
   }
 }
 
-TEST_F(PanelWithAPort, TheRemoteOptionReachesThePanelThatServesIt) {
-  // A bad address is the serving panel's answer, with the status of a bad option.
+TEST_F(PanelWithAPort, ABadRemoteAddressIsABadOption) {
   const Outcome bad = Start({QStringLiteral("--remote=300.1.1.1:99")}, Offscreen());
   EXPECT_EQ(bad.status, 2);
   EXPECT_TRUE(bad.err.contains(QStringLiteral("orvane-panel: --remote: '300.1.1.1:99'")))
       << bad.err.toStdString();
+}
 
-  // A panel copied away from it says that it is missing, and where it was looked for.
-  QTemporaryDir alone;
-  const QString copy = alone.filePath(QStringLiteral("orvane-panel"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_PANEL_BIN), copy));
-  const Outcome missing = Start({QStringLiteral("--remote")}, NoDesktop(runtime), copy);
-  EXPECT_EQ(missing.how, QProcess::NormalExit);
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err.count(QLatin1Char('\n')), 1) << missing.err.toStdString();
-  EXPECT_TRUE(missing.err.startsWith(
-      QStringLiteral("orvane-panel: --remote: the program that serves the remote is missing (") +
-      alone.filePath(QStringLiteral("orvane-panel-remote)"))))
-      << missing.err.toStdString();
+// The installed plugins this build's programs would take, wherever they run from.
+bool ARemoteIsInstalled() {
+  for (const orvane::remote::RemoteHome& home : orvane::remote::RemoteHomes("orvane-panel")) {
+    if (home.installed && std::filesystem::exists(home.plugin)) return true;
+  }
+  return false;
+}
+
+// A copy of the panel, with a plugin of this very build planted wherever a program could work
+// out places from its own: it never loads or runs any of them. It takes an installed remote or
+// says that there is none.
+TEST_F(PanelWithAPort, ACopyOfThePanelNeverLoadsARemotePlantedBesideIt) {
+  const orvane::testing::PlantedCopy copy(QStringLiteral(ORVANE_PANEL_BIN),
+                                          QStringLiteral(ORVANE_PLANTED_REMOTE));
+  ASSERT_TRUE(copy.Ok());
+  QProcess p;
+  p.setProcessEnvironment(copy.Environment(Offscreen()));
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(copy.Program(), {QStringLiteral("--remote=127.0.0.1:0")});
+  ASSERT_TRUE(p.waitForStarted());
+  const QString out = ReadUntil(p, [&p](const QString& o) {
+    return p.state() == QProcess::NotRunning || o.contains(QStringLiteral("remote: http://"));
+  });
+  if (p.state() != QProcess::NotRunning) {
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(20000));
+  }
+  EXPECT_FALSE(out.contains(QLatin1String(orvane::testing::kPlantedRemoteMarker)))
+      << out.toStdString();
+  EXPECT_NE(p.exitCode(), orvane::testing::kPlantedRemoteStatus);
+  if (!ARemoteIsInstalled()) {
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_EQ(out.count(QLatin1Char('\n')), 1) << out.toStdString();
+    EXPECT_TRUE(out.startsWith(QStringLiteral("orvane-panel: --remote: the remote is not "
+                                              "installed: a program that runs from ") +
+                               QFileInfo(copy.Program()).canonicalFilePath()))
+        << out.toStdString();
+  }
 }
 
 // The box that tells the port was lost holds the tick that found it up: a request to end (a

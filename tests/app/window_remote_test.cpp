@@ -22,6 +22,7 @@
 #include <QWebSocket>
 #include <memory>
 
+#include "remote/served_remote.h"
 #include "support/panel_rig.h"
 #include "window/panel_window.h"
 #include "window/qt_prompts.h"
@@ -39,13 +40,14 @@ class WindowRemoteTest : public ::testing::Test {
     window_ = std::make_unique<PanelWindow>(rig_.p);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    server_ =
-        std::make_unique<remote::RemoteServer>(rig_.p, [this] { window_->AfterOutsideEvent(); });
     QString error;
-    ASSERT_TRUE(server_->Listen({QHostAddress(QHostAddress::LocalHost), 0}, error))
-        << error.toStdString();
-    beside_ = std::make_unique<WindowRemote>(*window_, rig_.p, *server_, [] {
-      return std::vector<remote::NetworkAddress>{{kRoom, QStringLiteral("lo")}};
+    remote_ = remote::ServeRemote(
+        rig_.p, {QHostAddress(QHostAddress::LocalHost), 0},
+        [this] { window_->AfterOutsideEvent(); }, error);
+    ASSERT_NE(remote_, nullptr) << error.toStdString();
+    server_ = &remote_->Server();
+    beside_ = std::make_unique<WindowRemote>(*window_, rig_.p, *remote_, [] {
+      return std::vector<remote::OwnAddress>{{kRoom.toString(), QStringLiteral("lo")}};
     });
     window_->SetAfterSync([this] { beside_->AfterSync(); });
   }
@@ -71,7 +73,8 @@ class WindowRemoteTest : public ::testing::Test {
   testing::PanelRig rig_;
   QNetworkAccessManager http_;
   std::unique_ptr<PanelWindow> window_;
-  std::unique_ptr<remote::RemoteServer> server_;
+  std::unique_ptr<remote::ServedRemote> remote_;
+  remote::RemoteServer* server_ = nullptr;
   std::unique_ptr<WindowRemote> beside_;
 };
 

@@ -51,7 +51,7 @@
 #include "params/param_table.h"
 #include "pty_transport.h"
 #include "remote/page_protocol.h"
-#include "remote/remote_server.h"
+#include "remote/served_remote.h"
 #include "serial/qt_serial_port.h"
 #include "session/session.h"
 #include "support/orvane_tables.h"
@@ -334,10 +334,10 @@ class Host {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  std::vector<orvane::remote::NetworkAddress> addresses;
+  std::vector<orvane::remote::OwnAddress> addresses;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::string(argv[i]) == "--address") {
-      addresses.push_back({QHostAddress(QString::fromLatin1(argv[i + 1])), QStringLiteral("lo")});
+      addresses.push_back({QString::fromLatin1(argv[i + 1]), QStringLiteral("lo")});
     }
   }
   orvane::sim::UnitSim unit;
@@ -371,10 +371,15 @@ int main(int argc, char** argv) {
   window.show();
 
   QString why;
-  const auto remote = orvane::remote::StartRemote(
+  const auto remote = orvane::remote::ServeRemote(
       panel, {QHostAddress(QHostAddress::LocalHost), 0}, [&window] { window.AfterOutsideEvent(); },
-      "remote_host", why);
-  if (!remote) return 1;
+      why);
+  if (!remote) {
+    std::fprintf(stderr, "remote_host: remote: %s\n", qPrintable(why));
+    return 1;
+  }
+  std::printf("remote: %s\n", qPrintable(remote->PairingUrl()));
+  std::fflush(stdout);
   orvane::WindowRemote beside(window, panel, *remote, [addresses] { return addresses; });
   Host host(panel, window, beside, unit);
   bool online = panel.Online();

@@ -90,10 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageRow{"ListenWithoutValue",
                  {"serve", "--listen"},
                  "--listen needs an address: ADDRESS:PORT (127.0.0.1:8470, 192.168.1.20)"},
-        UsageRow{"ListenOnAName",
-                 {"serve", "--listen=karaoke.local"},
-                 "--listen: 'karaoke.local': 'karaoke.local' is not a numeric IPv4 or IPv6 "
-                 "address"},
+        UsageRow{"ListenOnNothing", {"serve", "--listen="}, "--listen: no address given"},
         UsageRow{
             "ServeWithArgument", {"serve", "now"}, "serve takes no arguments: orvane-ctl serve"}),
     ::testing::PrintToStringParamName());
