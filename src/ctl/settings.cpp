@@ -227,14 +227,6 @@ std::string ApplySpin(Panel& p, const Setting& s) {
 
 }  // namespace
 
-// LoadWindow's steps but the port scan and the opening of the first port.
-void LoadWindowWithoutPorts(Panel& p) {
-  WireHandlers(p);
-  p.link.ModelVariant = static_cast<std::uint8_t>(p.variant);
-  OffLineStatus(p);
-  p.w.ApplyVariantLayout(p.link.ModelVariant);
-}
-
 OfflinePanel::OfflinePanel() { LoadWindowWithoutPorts(p); }
 
 std::string SettingName(int param) {
