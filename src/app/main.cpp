@@ -44,14 +44,17 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QThread>
+#include <QWindow>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #if ORVANE_PANEL_REMOTE
@@ -198,6 +201,35 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext&, const QString&
   _exit(1);
 }
 
+// Runs `then` once, as soon as the window's first exposure has been painted
+// and handed to the screen, before the event loop takes any other event: the
+// user sees the window at once, and can act on it only once `then` is done.
+class AfterFirstPaint : public QObject {
+ public:
+  AfterFirstPaint(QWindow* window, std::function<void()> then)
+      : window_(window), then_(std::move(then)) {
+    window_->installEventFilter(this);
+  }
+  ~AfterFirstPaint() override {
+    if (then_) window_->removeEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_ || event->type() != QEvent::Expose) return false;
+    static_cast<QObject*>(window_)->event(event);  // painted and on the screen, here and now
+    if (window_->isExposed()) {
+      window_->removeEventFilter(this);
+      std::exchange(then_, nullptr)();
+    }
+    return true;
+  }
+
+ private:
+  QWindow* window_;
+  std::function<void()> then_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,7 +243,11 @@ int main(int argc, char** argv) {
   std::vector<char*> given(argv, argv + argc + 1);
 
   // The ports are tried and fontconfig starts while the application starts (see the header).
-  std::jthread fontconfig([] { FcInit(); });
+  const bool tryNoFontThread = qEnvironmentVariableIsSet("ORVANE_TRY_NO_FONT_THREAD");
+  const bool tryNoIconThread = qEnvironmentVariableIsSet("ORVANE_TRY_NO_ICON_THREAD");
+  const bool tryLoadFirst = qEnvironmentVariableIsSet("ORVANE_TRY_LOAD_FIRST");
+  std::jthread fontconfig;
+  if (!tryNoFontThread) fontconfig = std::jthread([] { FcInit(); });
   orvane::QtSerialPort device;
   device.LeaveReadingToTheEventLoop();
   device.PrepareScan();
@@ -227,13 +263,16 @@ int main(int argc, char** argv) {
   if (const std::optional<int> status = ReadOptions(QApplication::arguments(), options)) {
     return *status;
   }
-  orvane::DecodeIconAhead();
+  if (!tryNoIconThread) orvane::DecodeIconAhead();
 
-  std::unique_ptr<QThread> fonts(QThread::create([&fontconfig] {
-    fontconfig.join();
-    QFontDatabase::families();
-  }));
-  fonts->start();
+  std::unique_ptr<QThread> fonts;
+  if (!tryNoFontThread) {
+    fonts.reset(QThread::create([&fontconfig] {
+      fontconfig.join();
+      QFontDatabase::families();
+    }));
+    fonts->start();
+  }
 
   // The link log (orvane.link, off by default) sees every byte of the port.
   orvane::LinkLogPort port(device);
@@ -245,13 +284,19 @@ int main(int argc, char** argv) {
   orvane::RestartToFit(panel.w, given.data(), [&device] { device.FinishTries(); });
   // Named, and given the icon decoded meanwhile, before its first box or window shows.
   orvane::SetUpApplication();
-  // The load may tell the user that there is no port before the window shows.
-  orvane::LoadWindow(panel);
-  fonts->wait();
+  // What the window shows; the ports follow its first paint.
+  orvane::LoadWindowWithoutPorts(panel);
+  if (tryLoadFirst) orvane::LoadPorts(panel);
+  if (fonts) fonts->wait();
 
   orvane::PanelWindow window(panel);
   orvane::CloseOnEndRequests(window);
   window.show();
+  AfterFirstPaint load(window.windowHandle(), [&] {
+    if (!tryLoadFirst) orvane::LoadPorts(panel);
+    window.Sync();
+    window.StartTimer();
+  });
 
 #if ORVANE_PANEL_REMOTE
   // The remote is one more view of the panel: a page's action enters the model, then the
@@ -281,7 +326,6 @@ int main(int argc, char** argv) {
   }
 #endif
 
-  window.StartTimer();
   const int status = QApplication::exec();
   window.SetAfterSync(nullptr);
   return status;

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QSerialPortInfo>
+#include <mutex>
 
 namespace orvane {
 namespace {
@@ -13,9 +14,12 @@ namespace {
 // in meanwhile shows at the next look after it. The links are read every time.
 constexpr qint64 kEnumerationReuseMs = 500;
 
-const std::vector<SerialDeviceEntry>& SerialDevices() {
+// A copy: a prepared scan reads the map on a thread of its own (qt_serial_port.h).
+std::vector<SerialDeviceEntry> SerialDevices() {
+  static std::mutex reading;
   static std::vector<SerialDeviceEntry> devices;
   static QElapsedTimer age;
+  const std::lock_guard<std::mutex> hold(reading);
   if (!age.isValid() || age.elapsed() > kEnumerationReuseMs) {
     devices.clear();
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {

@@ -265,27 +265,32 @@ std::string QtSerialPort::DeviceOf(int comPort) {
 // to the disk and removed again), so the numbers are tried all at once, each
 // on a port of its own on a thread of its own (a QThread, whose event
 // dispatcher the port's notifier needs), the same way Open tries one. The
-// program starts the tries of its first scan before anything else. A try's
-// thread ends as soon as its try is done, so that BeginScan, which waits for
-// the tries, has no threads left to end: ending sixteen of them (each with
-// its event dispatcher) one after the other there took 3 ms of the start.
+// program prepares its first scan before anything else, and nothing of it
+// runs on the calling thread: the consoles and the map (the links folder and
+// Qt's enumeration of the system's ttys, 5 to 8 ms) are read on the first of
+// the pool's threads, which then starts the tries. A try's thread ends as
+// soon as its try is done, so that BeginScan, which waits for the tries, has
+// no threads left to end: ending sixteen of them (each with its event
+// dispatcher) one after the other there took 3 ms of the start.
 void QtSerialPort::PrepareScan() {
   probes_ = std::make_unique<QThreadPool>();
-  probes_->setMaxThreadCount(kMaxComPort);
+  probes_->setMaxThreadCount(qEnvironmentVariableIsSet("ORVANE_TRY_ONE_TRY_THREAD") ? 1 : kMaxComPort);
   probes_->setExpiryTimeout(0);
-  const std::vector<dev_t> consoles = consoles_();
-  preparedMap_ = ReadComPortMap(consoles);
   preparedResults_.fill(OpenResult::NoSuchPort);
-  for (int n = 1; n <= kMaxComPort; ++n) {
-    const std::string device = (*preparedMap_)[n];
-    if (device.empty()) continue;
-    probes_->start([this, n, device, consoles] {
-      QSerialPort port;
-      Configure(port);
-      preparedResults_[n] = OpenDevice(port, device, consoles);
-      if (port.isOpen()) port.close();
-    });
-  }
+  probes_->start([this] {
+    const std::vector<dev_t> consoles = consoles_();
+    preparedMap_ = ReadComPortMap(consoles);
+    for (int n = 1; n <= kMaxComPort; ++n) {
+      const std::string device = (*preparedMap_)[n];
+      if (device.empty()) continue;
+      probes_->start([this, n, device, consoles] {
+        QSerialPort port;
+        Configure(port);
+        preparedResults_[n] = OpenDevice(port, device, consoles);
+        if (port.isOpen()) port.close();
+      });
+    }
+  });
 }
 
 void QtSerialPort::FinishTries() {

@@ -79,8 +79,10 @@ class QtSerialPort : public SerialPort {
   // system has received.
   void LeaveReadingToTheEventLoop();
   // Starts trying every number now, for the scan that follows (the program's
-  // first, at start-up, while the application starts); the scan waits for
-  // what is left of it and takes the numbers and the results as they were.
+  // first, at start-up, while the application starts and the window is
+  // drawn); the scan waits for what is left of it and takes the numbers and
+  // the results as the tries found them. Nothing of it runs on the calling
+  // thread: the machine's map is read on a thread too.
   void PrepareScan();
   // Waits for the tries of a prepared scan to end: each closes its port, and
   // with it Qt's lock file of the port.
