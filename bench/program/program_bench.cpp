@@ -75,6 +75,8 @@ struct Options {
   std::string panel, floor, fairFloor, sliderFloor, bare;
   int ports = 16, idleSeconds = 5, starts = 5, moves = 120, uploads = 5, reportSeconds = 4;
   int pages = 100;
+  std::string variantEnv;  // --variant-env NAME=VALUE: the panel again, so, in each start's turn
+  bool startsOnly = false;
 };
 
 void Figure(const std::string& key, double value) { std::printf("%s %.4f\n", key.c_str(), value); }
@@ -181,8 +183,10 @@ double StartToFirstFrame(Bench& b, const std::vector<std::string>& argv, const s
 
 // The three programs start in turn, several times each: the empty window, the fair floor, the
 // panel. Each start's ratio to the fair floor started just before it is kept, for the spread.
+// With --variant-env, the panel started with that variable in its environment takes a turn of
+// its own after the panel's, for trying a change to the start against the same floors.
 void MeasureStarts(Bench& b) {
-  std::vector<double> panel, fair, floor;
+  std::vector<double> panel, fair, floor, variant;
   for (int i = 0; i < b.o.starts; ++i) {
     pid_t pid = 0;
     const double f = StartToFirstFrame(b, FloorArgs(b, 0, "qt-floor-start"), "qt-floor-start",
@@ -199,7 +203,18 @@ void MeasureStarts(Bench& b) {
     if (p > 0) panel.push_back(p);
     if (p > 0 && a > 0) Figure("start.pair_" + std::to_string(i + 1) + "_ratio", p / a);
     b.x.Pump(200);  // the units see the panel's port close
+    if (!b.o.variantEnv.empty()) {
+      std::vector<std::string> env = b.env;
+      env.push_back(b.o.variantEnv);
+      const double v = StartToFirstFrame(b, {b.o.panel}, b.oracle->Title(), env,
+                                         b.work + "/variant-start.log", pid);
+      Stop(pid);
+      if (v > 0) variant.push_back(v);
+      if (v > 0 && a > 0) Figure("start.variant_" + std::to_string(i + 1) + "_ratio", v / a);
+      b.x.Pump(200);
+    }
   }
+  if (!variant.empty()) Figure("start.variant_ms", Median(variant));
   Figure("start.panel_ms", Median(panel));
   Figure("start.fair_ms", Median(fair));
   Figure("start.floor_ms", Median(floor));
@@ -682,6 +697,10 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.uploads = std::atoi(v.c_str());
     else if (k == "--bare")
       o.bare = v;
+    else if (k == "--variant-env")
+      o.variantEnv = v;
+    else if (k == "--only")
+      o.startsOnly = v == "starts";
     else if (k == "--pages")
       o.pages = std::atoi(v.c_str());
     else if (k == "--report-seconds")
@@ -876,6 +895,7 @@ int Run(Bench& b) {
   Figure("units_serving", b.o.ports);
   Figure("programs_on_cpus", TestCpu(0) * 100 + TestCpu(1));
   MeasureStarts(b);
+  if (b.o.startsOnly) return 0;
   const std::string log = b.work + "/panel.log";
   pid_t panel = 0;
   if (StartToFirstFrame(b, {b.o.panel}, b.oracle->Title(), b.env, log, panel) < 0) {

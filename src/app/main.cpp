@@ -26,24 +26,25 @@
 //  - A request to end from outside (SIGTERM at logout, SIGINT, SIGHUP) closes
 //    the window as the user would, so the unit hears the sign-off frame
 //    (window/end_requests.h).
-//  - The start: the ports of the first scan are tried (each open waits on
-//    the disk for Qt's lock file) while the application starts, and the
-//    system's font database is read on a thread of its own while the load
-//    waits for what is left of the tries; the window needs the fonts only
-//    after. Most of that reading is fontconfig's own start (its settings'
-//    files parsed, its caches mapped: 11 to 13 ms), which needs no Qt: it
-//    begins on a thread at once and runs while the application starts, so
-//    that Qt finds fontconfig ready when it lists the fonts. The icon's
-//    pictures are decoded on a thread of their own as soon as the
-//    application is made (Qt's image reader looks for plugins along the
-//    application's library paths, which its constructor sets up), and the
-//    application takes them just before the load, which may show a box.
-#include <fontconfig/fontconfig.h>
+//  - The start does what a window of the same widgets does, and the ports
+//    beside it: the first scan (the machine's map and the sixteen tries,
+//    each open waiting on the disk for Qt's lock file) runs on a thread of
+//    its own from the first line of main, and nothing of the ports is done on
+//    the main thread before the window's first paint. The load of the ports
+//    (the scan's end, the port list, the first port opened or the no-port
+//    message) comes right after that paint, before the event loop takes any
+//    input: by then the scan is done, so the port list shows within a
+//    millisecond or two, and the user cannot act before the port is open.
+//    Measured against a window of the same widgets (bench_fair_floor, paired
+//    starts): the load after the paint saves about 3.5 ms of the 60 to the
+//    whole window painted. Threads that were tried and dropped, since no
+//    measurement showed them pay: fontconfig and Qt's font list read ahead on
+//    threads, the icon decoded ahead on a thread, sixteen threads for the
+//    tries (all three dropped together: 0.98 of the start with them, over 41
+//    paired starts, within the spread).
 #include <unistd.h>
 
 #include <QApplication>
-#include <QFontDatabase>
-#include <QThread>
 #include <QWindow>
 #include <cerrno>
 #include <cstdio>
@@ -53,7 +54,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -242,12 +242,7 @@ int main(int argc, char** argv) {
   // The command line as given: QApplication takes its own options out of argv.
   std::vector<char*> given(argv, argv + argc + 1);
 
-  // The ports are tried and fontconfig starts while the application starts (see the header).
-  const bool tryNoFontThread = qEnvironmentVariableIsSet("ORVANE_TRY_NO_FONT_THREAD");
-  const bool tryNoIconThread = qEnvironmentVariableIsSet("ORVANE_TRY_NO_ICON_THREAD");
-  const bool tryLoadFirst = qEnvironmentVariableIsSet("ORVANE_TRY_LOAD_FIRST");
-  std::jthread fontconfig;
-  if (!tryNoFontThread) fontconfig = std::jthread([] { FcInit(); });
+  // The ports are tried on a thread while the application starts (see the header).
   orvane::QtSerialPort device;
   device.LeaveReadingToTheEventLoop();
   device.PrepareScan();
@@ -263,16 +258,6 @@ int main(int argc, char** argv) {
   if (const std::optional<int> status = ReadOptions(QApplication::arguments(), options)) {
     return *status;
   }
-  if (!tryNoIconThread) orvane::DecodeIconAhead();
-
-  std::unique_ptr<QThread> fonts;
-  if (!tryNoFontThread) {
-    fonts.reset(QThread::create([&fontconfig] {
-      fontconfig.join();
-      QFontDatabase::families();
-    }));
-    fonts->start();
-  }
 
   // The link log (orvane.link, off by default) sees every byte of the port.
   orvane::LinkLogPort port(device);
@@ -282,18 +267,17 @@ int main(int argc, char** argv) {
   prompts.FollowLanguage([&panel] { return panel.Chinese(); });
   // Before anything shows: a window too large for the screen starts the program again smaller.
   orvane::RestartToFit(panel.w, given.data(), [&device] { device.FinishTries(); });
-  // Named, and given the icon decoded meanwhile, before its first box or window shows.
+  // Named, with its icon, before its first box or window shows.
   orvane::SetUpApplication();
   // What the window shows; the ports follow its first paint.
   orvane::LoadWindowWithoutPorts(panel);
-  if (tryLoadFirst) orvane::LoadPorts(panel);
-  if (fonts) fonts->wait();
 
   orvane::PanelWindow window(panel);
   orvane::CloseOnEndRequests(window);
   window.show();
+  // The port list, the first port opened or the no-port message, and then the tick.
   AfterFirstPaint load(window.windowHandle(), [&] {
-    if (!tryLoadFirst) orvane::LoadPorts(panel);
+    orvane::LoadPorts(panel);
     window.Sync();
     window.StartTimer();
   });

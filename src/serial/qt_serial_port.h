@@ -103,7 +103,7 @@ class QtSerialPort : public SerialPort {
   bool eventLoopReads_ = false;
   std::optional<ComPortMap> scanMap_;
   std::array<OpenResult, kMaxComPort + 1> scanResults_{};  // what each open of the scan gave
-  // A scan prepared ahead: its tries, running or done, and what they find.
+  // A scan prepared ahead: its thread, running or done, and what it finds.
   std::unique_ptr<QThreadPool> probes_;
   std::optional<ComPortMap> preparedMap_;
   std::array<OpenResult, kMaxComPort + 1> preparedResults_{};
