@@ -76,7 +76,7 @@ struct Options {
   int ports = 16, idleSeconds = 5, starts = 5, moves = 120, uploads = 5, reportSeconds = 4;
   int pages = 100;
   std::string variantEnv;  // --variant-env NAME=VALUE: the panel again, so, in each start's turn
-  bool startsOnly = false;
+  std::string only;  // --only starts | remote: that part alone, to try a change quickly
 };
 
 void Figure(const std::string& key, double value) { std::printf("%s %.4f\n", key.c_str(), value); }
@@ -700,7 +700,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     else if (k == "--variant-env")
       o.variantEnv = v;
     else if (k == "--only")
-      o.startsOnly = v == "starts";
+      o.only = v;
     else if (k == "--pages")
       o.pages = std::atoi(v.c_str());
     else if (k == "--report-seconds")
@@ -894,8 +894,12 @@ int Run(Bench& b) {
   }
   Figure("units_serving", b.o.ports);
   Figure("programs_on_cpus", TestCpu(0) * 100 + TestCpu(1));
+  if (b.o.only == "remote") {
+    MeasureRemote(b);
+    return 0;
+  }
   MeasureStarts(b);
-  if (b.o.startsOnly) return 0;
+  if (b.o.only == "starts") return 0;
   const std::string log = b.work + "/panel.log";
   pid_t panel = 0;
   if (StartToFirstFrame(b, {b.o.panel}, b.oracle->Title(), b.env, log, panel) < 0) {
