@@ -45,6 +45,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QTimer>
 #include <QWindow>
 #include <cerrno>
 #include <cstdio>
@@ -201,32 +204,46 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext&, const QString&
   _exit(1);
 }
 
+// orvane.start (off by default) tells when the window was painted and the ports loaded.
+Q_LOGGING_CATEGORY(lcStart, "orvane.start", QtWarningMsg)
+
 // Runs `then` once, as soon as the window's first exposure has been painted
 // and handed to the screen, before the event loop takes any other event: the
 // user sees the window at once, and can act on it only once `then` is done.
+// A window that is not exposed within kLatestMs (started minimised, say), or
+// whose native window goes, has `then` run all the same.
 class AfterFirstPaint : public QObject {
  public:
+  static constexpr int kLatestMs = 1000;
   AfterFirstPaint(QWindow* window, std::function<void()> then)
       : window_(window), then_(std::move(then)) {
     window_->installEventFilter(this);
+    connect(window_, &QObject::destroyed, this, [this] {
+      window_ = nullptr;
+      QTimer::singleShot(0, this, [this] { Run(); });
+    });
+    QTimer::singleShot(kLatestMs, this, [this] { Run(); });
   }
   ~AfterFirstPaint() override {
-    if (then_) window_->removeEventFilter(this);
+    if (then_ && window_) window_->removeEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != window_ || event->type() != QEvent::Expose) return false;
     static_cast<QObject*>(window_)->event(event);  // painted and on the screen, here and now
-    if (window_->isExposed()) {
-      window_->removeEventFilter(this);
-      std::exchange(then_, nullptr)();
-    }
+    if (window_->isExposed()) Run();
     return true;
   }
 
  private:
-  QWindow* window_;
+  void Run() {
+    if (!then_) return;
+    if (window_) window_->removeEventFilter(this);
+    std::exchange(then_, nullptr)();
+  }
+
+  QPointer<QWindow> window_;
   std::function<void()> then_;
 };
 
@@ -277,7 +294,10 @@ int main(int argc, char** argv) {
   window.show();
   // The port list, the first port opened or the no-port message, and then the tick.
   AfterFirstPaint load(window.windowHandle(), [&] {
+    qCInfo(lcStart, "window painted");
     orvane::LoadPorts(panel);
+    qCInfo(lcStart, "ports loaded: %d listed, %s", static_cast<int>(panel.w.ComSelect.Entries().size()),
+           panel.port.IsOpen() ? (panel.w.ComSelect.Text() + " open").c_str() : "none open");
     window.Sync();
     window.StartTimer();
   });
