@@ -212,8 +212,7 @@ class FairFloor : public QMainWindow {
         const QPoint a(TwipsToPixels(l.X1), TwipsToPixels(l.Y1));
         const QPoint b(TwipsToPixels(l.X2), TwipsToPixels(l.Y2));
         const QRect place = QRect(a, b).normalized().adjusted(-pad, -pad, pad, pad);
-        line->SetLine(a - place.topLeft(), b - place.topLeft(), l.BorderWidth,
-                      Colour(l.ForeColor));
+        line->SetLine(a - place.topLeft(), b - place.topLeft(), l.BorderWidth, Colour(l.ForeColor));
         line->setGeometry(place);
         return line;
       }

@@ -61,8 +61,8 @@
 #include "program/x_session.h"
 #include "session/session.h"
 #include "support/fake_port.h"
-#include "support/loopback_client.h"
 #include "support/fake_prompts.h"
+#include "support/loopback_client.h"
 #include "window/panel_window.h"
 
 namespace orvane::bench {
@@ -76,7 +76,7 @@ struct Options {
   int ports = 16, idleSeconds = 5, starts = 5, moves = 120, uploads = 5, reportSeconds = 4;
   int pages = 100;
   std::string variantEnv;  // --variant-env NAME=VALUE: the panel again, so, in each start's turn
-  std::string only;  // --only starts | remote: that part alone, to try a change quickly
+  std::string only;        // --only starts | remote: that part alone, to try a change quickly
 };
 
 void Figure(const std::string& key, double value) { std::printf("%s %.4f\n", key.c_str(), value); }
@@ -709,8 +709,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       return false;
   }
   return !o.panel.empty() && !o.floor.empty() && !o.fairFloor.empty() && !o.sliderFloor.empty() &&
-         !o.bare.empty() &&
-         o.ports >= 2 && o.ports <= 16;
+         !o.bare.empty() && o.ports >= 2 && o.ports <= 16;
 }
 
 // Connects the panel whose window has `title` (the menu command clicked), on COM 1.
@@ -835,7 +834,8 @@ void DrainPages(std::vector<testing::LoopbackClient>& pages) {
 
 void MeasureRemote(Bench& b) {
   RemotePanel none, many;
-  if (!StartRemotePanel(b, none, 1, "remote-none") || !StartRemotePanel(b, many, 2, "remote-many")) {
+  if (!StartRemotePanel(b, none, 1, "remote-none") ||
+      !StartRemotePanel(b, many, 2, "remote-many")) {
     std::fprintf(stderr, "bench_program: a panel serving the remote did not come online\n");
     Stop(none.pid);
     Stop(many.pid);
@@ -878,9 +878,10 @@ void MeasureRemote(Bench& b) {
   Figure("remote_pages.none_cpu_percent", OverBothCpus(nc));
   Figure("remote_pages.pages_wakeups_per_second", Median(mw));
   Figure("remote_pages.none_wakeups_per_second", Median(nw));
-  Figure("remote.pages_still_open", static_cast<double>(std::count_if(
-                                        pages.begin(), pages.end(),
-                                        [](testing::LoopbackClient& p) { return !p.SeenClosed(); })));
+  Figure(
+      "remote.pages_still_open",
+      static_cast<double>(std::count_if(
+          pages.begin(), pages.end(), [](testing::LoopbackClient& p) { return !p.SeenClosed(); })));
   pages.clear();
   Stop(many.pid);
   Stop(none.pid);

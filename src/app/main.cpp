@@ -296,7 +296,8 @@ int main(int argc, char** argv) {
   AfterFirstPaint load(window.windowHandle(), [&] {
     qCInfo(lcStart, "window painted");
     orvane::LoadPorts(panel);
-    qCInfo(lcStart, "ports loaded: %d listed, %s", static_cast<int>(panel.w.ComSelect.Entries().size()),
+    qCInfo(lcStart, "ports loaded: %d listed, %s",
+           static_cast<int>(panel.w.ComSelect.Entries().size()),
            panel.port.IsOpen() ? (panel.w.ComSelect.Text() + " open").c_str() : "none open");
     window.Sync();
     window.StartTimer();

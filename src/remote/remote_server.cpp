@@ -117,10 +117,7 @@ struct RemoteServer::Page {
 };
 
 RemoteServer::RemoteServer(Panel& panel, std::function<void()> afterEvent, QObject* parent)
-    : QObject(parent),
-      panel_(panel),
-      afterEvent_(std::move(afterEvent)),
-      token_(NewSecret()) {
+    : QObject(parent), panel_(panel), afterEvent_(std::move(afterEvent)), token_(NewSecret()) {
   KeepToCertificateOnlyTls();
   front_ = std::make_unique<Front>(*this);
   InitRemoteResources();

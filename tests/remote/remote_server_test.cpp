@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QJsonDocument>
 #include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>

@@ -17,13 +17,13 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <atomic>
 #include <memory>
-#include <thread>
 #include <numeric>
+#include <thread>
 
 #include "link/com_links.h"
 #include "serial/line_settings_probe.h"
