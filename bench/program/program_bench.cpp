@@ -75,8 +75,9 @@ struct Options {
   std::string panel, floor, fairFloor, sliderFloor, bare;
   int ports = 16, idleSeconds = 5, starts = 5, moves = 120, uploads = 5, reportSeconds = 4;
   int pages = 100;
-  std::string variantEnv;  // --variant-env NAME=VALUE: the panel again, so, in each start's turn
-  std::string only;        // --only starts | remote: that part alone, to try a change quickly
+  std::string variantEnv;    // --variant-env NAME=VALUE: the panel again, so, in each start's turn
+  std::string variantPanel;  // --variant-panel PATH: another build of the panel, the same way
+  std::string only;          // --only starts | remote: that part alone, to try a change quickly
 };
 
 void Figure(const std::string& key, double value) { std::printf("%s %.4f\n", key.c_str(), value); }
@@ -183,8 +184,9 @@ double StartToFirstFrame(Bench& b, const std::vector<std::string>& argv, const s
 
 // The three programs start in turn, several times each: the empty window, the fair floor, the
 // panel. Each start's ratio to the fair floor started just before it is kept, for the spread.
-// With --variant-env, the panel started with that variable in its environment takes a turn of
-// its own after the panel's, for trying a change to the start against the same floors.
+// With --variant-env (or --variant-panel), the panel started with that variable in its
+// environment (or another build of it) takes a turn of its own after the panel's, for trying a
+// change to the start against the same floors.
 void MeasureStarts(Bench& b) {
   std::vector<double> panel, fair, floor, variant;
   for (int i = 0; i < b.o.starts; ++i) {
@@ -203,10 +205,11 @@ void MeasureStarts(Bench& b) {
     if (p > 0) panel.push_back(p);
     if (p > 0 && a > 0) Figure("start.pair_" + std::to_string(i + 1) + "_ratio", p / a);
     b.x.Pump(200);  // the units see the panel's port close
-    if (!b.o.variantEnv.empty()) {
+    if (!b.o.variantEnv.empty() || !b.o.variantPanel.empty()) {
       std::vector<std::string> env = b.env;
-      env.push_back(b.o.variantEnv);
-      const double v = StartToFirstFrame(b, {b.o.panel}, b.oracle->Title(), env,
+      if (!b.o.variantEnv.empty()) env.push_back(b.o.variantEnv);
+      const std::string program = b.o.variantPanel.empty() ? b.o.panel : b.o.variantPanel;
+      const double v = StartToFirstFrame(b, {program}, b.oracle->Title(), env,
                                          b.work + "/variant-start.log", pid);
       Stop(pid);
       if (v > 0) variant.push_back(v);
@@ -699,6 +702,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.bare = v;
     else if (k == "--variant-env")
       o.variantEnv = v;
+    else if (k == "--variant-panel")
+      o.variantPanel = v;
     else if (k == "--only")
       o.only = v;
     else if (k == "--pages")

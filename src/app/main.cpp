@@ -26,22 +26,21 @@
 //  - A request to end from outside (SIGTERM at logout, SIGINT, SIGHUP) closes
 //    the window as the user would, so the unit hears the sign-off frame
 //    (window/end_requests.h).
-//  - The start does what a window of the same widgets does, and the ports
-//    beside it: the first scan (the machine's map and the sixteen tries,
-//    each open waiting on the disk for Qt's lock file) runs on a thread of
-//    its own from the first line of main, and nothing of the ports is done on
-//    the main thread before the window's first paint. The load of the ports
-//    (the scan's end, the port list, the first port opened or the no-port
-//    message) comes right after that paint, before the event loop takes any
-//    input: by then the scan is done, so the port list shows within a
-//    millisecond or two, and the user cannot act before the port is open.
-//    Measured against a window of the same widgets (bench_fair_floor, paired
-//    starts): the load after the paint saves about 3.5 ms of the 60 to the
-//    whole window painted. Threads that were tried and dropped, since no
-//    measurement showed them pay: fontconfig and Qt's font list read ahead on
-//    threads, the icon decoded ahead on a thread, sixteen threads for the
-//    tries (all three dropped together: 0.98 of the start with them, over 41
-//    paired starts, within the spread).
+//  - The start does what a window of the same widgets does, and nothing of
+//    the ports: no enumeration, no open, on no thread, before the window's
+//    first paint. The load of the ports (the scan, the port list, the first
+//    port opened or the no-port message) comes right after that paint,
+//    before the event loop takes any input, so the user cannot act before
+//    the port is open; the scan's sixteen tries run at once, each on a thread
+//    of its own, and the port list shows about 7 ms after the window.
+//    Measured against a window of the same widgets (bench_fair_floor): the
+//    first scan prepared on a thread from the first line of main, as it was,
+//    slowed the main thread by about 5 ms of the 50 to the painted window
+//    (each phase of the start came later, by its trace points), more than
+//    the load after the paint costs. Threads that were tried and dropped,
+//    since no measurement showed them pay: fontconfig and Qt's font list read
+//    ahead on threads, the icon decoded ahead on a thread (0.98 of the start
+//    with all three and the scan's, over 41 paired starts, within the spread).
 #include <unistd.h>
 
 #include <QApplication>
@@ -259,10 +258,9 @@ int main(int argc, char** argv) {
   // The command line as given: QApplication takes its own options out of argv.
   std::vector<char*> given(argv, argv + argc + 1);
 
-  // The ports are tried on a thread while the application starts (see the header).
+  // Nothing of the ports before the window's first paint (see the header).
   orvane::QtSerialPort device;
   device.LeaveReadingToTheEventLoop();
-  device.PrepareScan();
 
   const QtMessageHandler standard = qInstallMessageHandler(HoldWhileStarting);
   QApplication app(argc, argv);
@@ -283,7 +281,7 @@ int main(int argc, char** argv) {
   port.Follow(panel.link);
   prompts.FollowLanguage([&panel] { return panel.Chinese(); });
   // Before anything shows: a window too large for the screen starts the program again smaller.
-  orvane::RestartToFit(panel.w, given.data(), [&device] { device.FinishTries(); });
+  orvane::RestartToFit(panel.w, given.data());
   // Named, with its icon, before its first box or window shows.
   orvane::SetUpApplication();
   // What the window shows; the ports follow its first paint.

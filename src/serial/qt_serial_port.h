@@ -78,11 +78,10 @@ class QtSerialPort : public SerialPort {
   // the benchmarks that tick by hand) every count and read pulls what the
   // system has received.
   void LeaveReadingToTheEventLoop();
-  // Starts trying every number now, for the scan that follows (the program's
-  // first, at start-up, while the application starts and the window is
-  // drawn); the scan waits for what is left of it and takes the numbers and
-  // the results as the tries found them. Nothing of it runs on the calling
-  // thread: the machine's map is read on a thread too.
+  // Starts trying every number now, for the scan that follows (BeginScan
+  // prepares one itself when none was); the scan waits for what is left of it
+  // and takes the numbers and the results as the tries found them. Nothing of
+  // it runs on the calling thread: the machine's map is read on a thread too.
   void PrepareScan();
   // Waits for the tries of a prepared scan to end: each closes its port, and
   // with it Qt's lock file of the port.
@@ -103,7 +102,7 @@ class QtSerialPort : public SerialPort {
   bool eventLoopReads_ = false;
   std::optional<ComPortMap> scanMap_;
   std::array<OpenResult, kMaxComPort + 1> scanResults_{};  // what each open of the scan gave
-  // A scan prepared ahead: its thread, running or done, and what it finds.
+  // A scan prepared ahead: its tries, running or done, and what they find.
   std::unique_ptr<QThreadPool> probes_;
   std::optional<ComPortMap> preparedMap_;
   std::array<OpenResult, kMaxComPort + 1> preparedResults_{};
