@@ -1,8 +1,7 @@
-// The floor under the panel's figures: an empty Qt Widgets window whose only
-// work is a precise timer with an empty slot, as RunTimer ticks (every 10 ms
-// while the panel is online, every 50 ms while it idles offline).
-// bench_program measures it beside orvane-panel, the same way and at the same
-// time: start to the first painted frame, idle CPU and wakeups, memory.
+// The empty window: a Qt Widgets window of the panel's size with nothing in it, whose only
+// work is a precise timer with an empty slot (--interval MS; 0 starts none). bench_program
+// measures it beside orvane-panel and the fair floor (fair_floor.cpp) for reference: the
+// window's goals are ratios to the fair floor, which holds the panel's widgets.
 //
 //   bench_qt_floor [--interval MS] [--size WIDTHxHEIGHT] [--title TEXT]
 #include <QApplication>
@@ -33,6 +32,6 @@ int main(int argc, char** argv) {
   timer.setTimerType(Qt::PreciseTimer);
   timer.setInterval(interval);
   QObject::connect(&timer, &QTimer::timeout, [] {});
-  timer.start();
+  if (interval > 0) timer.start();
   return QApplication::exec();
 }

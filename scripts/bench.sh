@@ -4,7 +4,10 @@
 #   scripts/bench.sh [build-dir]        (make bench builds build-bench and runs this)
 #   BENCH_ONLY="program"                run only some parts: core view e2e start ctl program
 #   BENCH_IDLE_SECONDS=5                four times the length of each of the 24 rounds of an idle measurement
-#   BENCH_STARTS=7 BENCH_MOVES=120 BENCH_UPLOADS=5   samples of the program's measures
+#   BENCH_STARTS=15 BENCH_MOVES=120 BENCH_UPLOADS=5  samples of the program's measures
+#   BENCH_PAGES=100                     the remote's pages open in its idle measurement
+# On a machine of two CPUs (or under taskset -c 0,1) the programs under test run on the last
+# and everything else on the other; the summary says where a row's spread is too wide to judge.
 #   BENCH_REPORT_SECONDS=4              each of the two rounds of the front-panel flood
 #   BENCH_CTL_RUNS=9                    runs of orvane-ctl and of its floor, each command
 # Parts:
@@ -75,7 +78,11 @@ if want program; then
     : >"$out/program.txt"
   else
     tmp=$(mktemp -d /tmp/orvane-bench-XXXXXX)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+    # The X server draws for the programs under test: it keeps off their two CPUs (the last
+    # two this run may use; on two CPUs, the last), as the benchmark's own threads do.
+    others=$(python3 -c 'import os; c = sorted(os.sched_getaffinity(0)); k = 2 if len(c) > 2 else 1; print(",".join(map(str, c[:-k] or c)))')
+    taskset -c "$others" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" \
+      2>"$tmp/xvfb.log" &
     xvfb=$!
     for _ in $(seq 200); do
       [[ -s "$tmp/display" ]] && break
@@ -84,9 +91,10 @@ if want program; then
     note "running bench_program on :$(cat "$tmp/display") (about a minute)"
     DISPLAY=":$(cat "$tmp/display")" "$build/bench/bench_program" \
       --panel "$build/orvane-panel" --floor "$build/bench/bench_qt_floor" \
+      --fair-floor "$build/bench/bench_fair_floor" --pages "${BENCH_PAGES:-100}" \
       --slider-floor "$build/bench/bench_slider_floor" --bare "$build/bench/bench_bare_line" \
       --ports 16 --report-seconds "${BENCH_REPORT_SECONDS:-4}" \
-      --idle-seconds "${BENCH_IDLE_SECONDS:-5}" --starts "${BENCH_STARTS:-7}" \
+      --idle-seconds "${BENCH_IDLE_SECONDS:-5}" --starts "${BENCH_STARTS:-15}" \
       --moves "${BENCH_MOVES:-120}" --uploads "${BENCH_UPLOADS:-5}" | tee "$out/program.txt"
   fi
 fi
@@ -127,46 +135,133 @@ def num(k):
     except (KeyError, TypeError, ValueError):
         return None
 
-# The goals: each measure beside its floor or limit, measured in the same run. A goal is an
-# upper bound of the ratio, or a lower one where it says "at least".
+def samples(prefix, suffix):
+    """The figures named prefix<i>suffix, in order of i."""
+    found = []
+    for k, v in fig.items():
+        if k.startswith(prefix) and k.endswith(suffix):
+            middle = k[len(prefix):len(k) - len(suffix)]
+            if middle.isdigit():
+                found.append((int(middle), float(v)))
+    return [v for _, v in sorted(found)]
+
+def median(v):
+    v = sorted(v)
+    n = len(v)
+    if n == 0:
+        return None
+    return v[n // 2] if n % 2 else (v[n // 2 - 1] + v[n // 2]) / 2
+
+def median_interval(v):
+    """The order statistics that hold the median with about 95 % confidence."""
+    v = sorted(v)
+    n = len(v)
+    if n == 0:
+        return None
+    half = 0.98 * n ** 0.5
+    lo = max(1, int(n / 2 - half)) - 1
+    hi = min(n, int(-(-(n / 2 + half) // 1)))  # ceil
+    return v[lo], v[hi - 1]
+
+# Idle CPU below this share of a core (5 us a second) is rest: the clock of a process that
+# sleeps throughout reads 0, and a ratio of two such figures says nothing.
+AT_REST_PERCENT = 0.0005
+
+def paired_rounds(prefix, a, b):
+    """Per-round ratios a/b of an idle measurement's rounds (rounds where b rested left out)."""
+    pa, pb = samples(prefix, f"_{a}_cpu_percent"), samples(prefix, f"_{b}_cpu_percent")
+    return [x / y for x, y in zip(pa, pb) if y > AT_REST_PERCENT]
+
+# Each goal: the panel's figure, its floor's, the empty window's for reference (or None), the
+# samples whose spread decides whether the ratio can be judged, and the goal (an upper bound of
+# the ratio, or a lower one where at_least). A ratio is judged by the interval that holds its
+# median: met when all of it lies within the goal, missed when none of it does, and otherwise
+# the spread is too wide to judge; such a row fails the run as a miss does.
+start_pairs = samples("start.pair_", "_ratio")
+drag_p, drag_f = samples("drag.panel_sample_", "_ms"), samples("drag.floor_sample_", "_ms")
+def drag_interval():
+    ip, iff = median_interval(drag_p), median_interval(drag_f)
+    if not ip or not iff or iff[0] <= 0:
+        return None
+    return ip[0] / iff[1], ip[1] / iff[0]
+
 goals = [
-    ("Idle CPU online (10 ms ticks)", "online.panel_cpu_percent", "online.floor_cpu_percent",
-     "%", "empty window, 10 ms timer", 1.2),
-    ("Idle CPU offline (50 ms ticks)", "offline.panel_cpu_percent", "offline.floor_cpu_percent",
-     "%", "empty window, 50 ms timer", 1.2),
-    ("Resident memory", "memory.panel_mb", "memory.floor_mb", "MB", "the empty window", 1.5),
-    ("Start to first painted frame, 16 ports", "start.panel_ms", "start.floor_ms", "ms",
-     "the empty window", 2.0),
-    ("Load online: key in the dialog to last ack", "upload.ms", "upload.wire_ms", "ms",
-     "wire: 26 frames and acks", 2.0),
-    ("Mouse drag on a slider to the frame on the line", "drag.panel_ms", "drag.floor_ms", "ms",
-     "bare Qt slider to a pty", 1.3),
+    # name, panel key, floor key, empty-window key, unit, floor's name, goal, interval, kind
+    ("Start to the whole window painted", "start.panel_ms", "start.fair_ms", "start.floor_ms",
+     "ms", "fair floor", 1.05, median_interval(start_pairs), "time"),
+    ("Idle CPU online (timer as the panel's)", "online.panel_cpu_percent",
+     "online.fair_cpu_percent", "online.floor_cpu_percent", "%", "fair floor, same timer", 1.1,
+     median_interval(paired_rounds("online.round_", "panel", "fair")), "idle"),
+    ("Idle CPU offline (no tick)", "offline.panel_cpu_percent", "offline.fair_cpu_percent",
+     "offline.floor_cpu_percent", "%", "fair floor, same timer", 1.1,
+     median_interval(paired_rounds("offline.round_", "panel", "fair")), "idle"),
+    ("Resident memory (RSS)", "memory.panel_mb", "memory.fair_mb", "memory.floor_mb", "MB",
+     "fair floor", 1.1, None, "memory"),
+    ("Proportional memory (PSS)", "memory.panel_pss_mb", "memory.fair_pss_mb",
+     "memory.floor_pss_mb", "MB", "fair floor", 1.15, None, "memory"),
+    ("RSS with --remote, online", "remote.online_mb", "memory.online_panel_mb", None, "MB",
+     "the plain panel, online", 1.15, None, "memory"),
+    ("Idle CPU online with 100 pages open", "remote_pages.pages_cpu_percent",
+     "remote_pages.none_cpu_percent", None, "%", "the same panel, no page", 1.1,
+     median_interval(paired_rounds("remote_pages.round_", "pages", "none")), "idle"),
+    ("Slider move to the frame on the line", "drag.panel_ms", "drag.floor_ms", None, "ms",
+     "bare Qt slider to a pty", 1.0, drag_interval(), "time"),
+    ("Load online: key in the dialog to last ack", "upload.ms", "upload.wire_ms", None, "ms",
+     "wire: 26 frames and acks", 2.0, None, "time"),
     ("Load online, sim --latency 2: key to last ack", "upload_line.panel_ms",
-     "upload_line.floor_ms", "ms", "bare sender, same 26 frames, same line", 1.1),
+     "upload_line.floor_ms", None, "ms", "bare sender, same 26 frames, same line", 1.1,
+     median_interval([p / f for p, f in zip(samples("upload_line.sample_", "_panel_ms"),
+                                            samples("upload_line.sample_", "_floor_ms")) if f > 0]),
+     "time"),
     ("orvane-ctl upload, fork to exit (--latency 2)", "ctl_upload.latency2.ctl_ms",
-     "ctl_upload.latency2.bare_ms", "ms", "bare termios program, same exchange", 1.2),
+     "ctl_upload.latency2.bare_ms", None, "ms", "bare termios program, same exchange", 1.2, None,
+     "time"),
     ("orvane-ctl set, fork to exit (--latency 2)", "ctl_set.latency2.ctl_ms",
-     "ctl_set.latency2.bare_ms", "ms", "bare termios program, same exchange", 1.2),
+     "ctl_set.latency2.bare_ms", None, "ms", "bare termios program, same exchange", 1.2, None,
+     "time"),
     ("Front-panel reports taken, a change every 10 ms", "reports.panel_taken",
-     "reports.offered", "", "what the unit offered; at least", 0.95),
+     "reports.offered", None, "", "what the unit offered; at least", 0.95, None, "count"),
     ("CPU per front-panel report", "reports.panel_cpu_us_per_report",
-     "reports.reader_cpu_us_per_report", "us", "bare reader, same line, same CPU", 5.0),
+     "reports.reader_cpu_us_per_report", None, "us", "bare reader, same line, same CPU", 5.0,
+     None, "time"),
 ]
 at_least = {"reports.panel_taken"}
-print("\n==== Goals (each beside its floor, same run) " + "=" * 47)
-print(f"{'Measure':48} {'Panel':>10} {'Floor':>10} {'Ratio':>6} {'Goal':>6}  Verdict")
+print("\n==== Goals (each beside its floor, same run) " + "=" * 67)
+print(f"{'Measure':46} {'Panel':>10} {'Floor':>10} {'Ratio':>6} {'spread':>13} {'Goal':>5} "
+      f"{'empty':>6}  Verdict")
 missed = 0
-for name, k, f, unit, floor_name, goal in goals:
+for name, k, f, e, unit, floor_name, goal, interval, kind in goals:
     a, b = num(k), num(f)
-    if a is None or b is None or b <= 0:
-        print(f"{name:48} {'n/a':>10} {'n/a':>10} {'n/a':>6} {goal:>6.1f}  MISSED (not measured)")
+    if a is None or b is None or (b <= 0 and kind != "idle"):
+        print(f"{name:46} {'n/a':>10} {'n/a':>10} {'n/a':>6} {'':>13} {goal:>5.2f} {'':>6}  "
+              f"MISSED (not measured)")
         missed += 1
+        continue
+    empty = num(e) if e else None
+    ref = f"{a / empty:>6.2f}" if empty else f"{'':>6}"
+    if kind == "idle" and b < AT_REST_PERCENT:
+        # The floor rests: the panel meets the goal when it rests too.
+        ok = a < AT_REST_PERCENT
+        missed += 0 if ok else 1
+        print(f"{name:46} {a * 1e4:>6.2f}us/s {b * 1e4:>6.2f}us/s {'rest':>6} {'':>13} "
+              f"{goal:>5.2f} {'':>6}  {'met: both at rest' if ok else 'MISSED: the floor rests, the panel does not'}"
+              f"   ({floor_name})")
         continue
     ratio = a / b
     ok = ratio >= goal if k in at_least else ratio <= goal
+    verdict = "met" if ok else "MISSED"
+    spread = f"{'':>13}"
+    if interval:
+        lo, hi = interval
+        spread = f"[{lo:.2f}-{hi:.2f}]".rjust(13)
+        if k not in at_least and lo <= goal < hi:
+            verdict = "UNJUDGED: spread holds the goal"
+            ok = False
     missed += 0 if ok else 1
-    print(f"{name:48} {a:>8.3g}{unit:>2} {b:>8.3g}{unit:>2} {ratio:>6.2f} {goal:>6.1f}  "
-          f"{'met' if ok else 'MISSED'}   ({floor_name})")
+    print(f"{name:46} {a:>8.3g}{unit:>2} {b:>8.3g}{unit:>2} {ratio:>6.2f} {spread} {goal:>5.2f} "
+          f"{ref}  {verdict}   ({floor_name})")
+print("(Ratio: panel / floor; spread: the interval that holds the median ratio (95 %), of the\n"
+      " paired starts, idle rounds or moves; empty: the panel / the empty window, for reference)")
 
 def row(label, value, unit=""):
     if value is None:
@@ -176,10 +271,13 @@ def row(label, value, unit=""):
     print(f"{label:58} {value:>12} {unit}")
 
 print("\n==== More figures " + "=" * 74)
-row("Wakeups online, panel / floor (voluntary switches)", f"{fig.get('online.panel_wakeups_per_second', 'n/a')} / {fig.get('online.floor_wakeups_per_second', 'n/a')}", "/s")
-row("Wakeups offline, panel / floor", f"{fig.get('offline.panel_wakeups_per_second', 'n/a')} / {fig.get('offline.floor_wakeups_per_second', 'n/a')}", "/s")
-row("A tick in the running program, median (orvane.tick)", num("tick.median_us"), "us")
-row("  of it the window's sync, median", num("tick.sync_median_us"), "us")
+row("Wakeups online, panel / fair floor (voluntary switches)", f"{fig.get('online.panel_wakeups_per_second', 'n/a')} / {fig.get('online.fair_wakeups_per_second', 'n/a')}", "/s")
+row("Wakeups offline, panel / fair floor", f"{fig.get('offline.panel_wakeups_per_second', 'n/a')} / {fig.get('offline.fair_wakeups_per_second', 'n/a')}", "/s")
+row("Wakeups online, 100 pages / none", f"{fig.get('remote_pages.pages_wakeups_per_second', 'n/a')} / {fig.get('remote_pages.none_wakeups_per_second', 'n/a')}", "/s")
+row("Pages open, and still open after the rounds", f"{fig.get('remote.pages_open', 'n/a')} / {fig.get('remote.pages_still_open', 'n/a')}")
+row("PSS with --remote, online", num("remote.online_pss_mb"), "MB")
+row("Start, the empty window", num("start.floor_ms"), "ms")
+row("CPUs the programs under test run on (two test CPUs, or one)", fig.get("programs_on_cpus", "n/a"))
 row("A tick with nothing to do, real port, in the event loop", num("e2e.idle-tick.ns_per_idle_tick_in_event_loop"), "ns")
 row("  receive counts read per idle tick", num("e2e.idle-tick.count_reads_per_tick"))
 row("Idle tick, fake port (bench_core)", num("BM_IdleTick"), "ns")

@@ -18,6 +18,10 @@
 
 namespace orvane::bench {
 
+namespace {
+const cpu_set_t& MachineCpus();
+}  // namespace
+
 // The child only calls what is safe between fork and exec in a program with
 // threads: everything it needs is made before the fork.
 pid_t Launch(const std::vector<std::string>& argv, const std::vector<std::string>& env,
@@ -37,9 +41,13 @@ pid_t Launch(const std::vector<std::string>& argv, const std::vector<std::string
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
+  // On two CPUs a program starts on both, as it would on such a machine; the idle rounds then
+  // pin it to the programs' own.
   cpu_set_t cpus;
   CPU_ZERO(&cpus);
   CPU_SET(TestCpu(0), &cpus);
+  CPU_SET(TestCpu(1), &cpus);
+  if (CpusAvailable() <= 2) cpus = MachineCpus();
   const pid_t pid = fork();
   if (pid != 0) return pid < 0 ? 0 : pid;
   // A program under test ends with the benchmark, however the benchmark ends.
@@ -54,20 +62,36 @@ pid_t Launch(const std::vector<std::string>& argv, const std::vector<std::string
   _exit(127);
 }
 
-int TestCpu(int which) {
-  static const std::pair<int, int> cpus = [] {
+namespace {
+
+// The CPUs this process was given when it started, before it kept off the test CPUs.
+const cpu_set_t& MachineCpus() {
+  static const cpu_set_t cpus = [] {
     cpu_set_t mine;
     CPU_ZERO(&mine);
+    if (sched_getaffinity(0, sizeof mine, &mine) != 0) CPU_SET(0, &mine);
+    return mine;
+  }();
+  return cpus;
+}
+
+}  // namespace
+
+int TestCpu(int which) {
+  static const std::pair<int, int> cpus = [] {
+    const cpu_set_t mine = MachineCpus();
     std::pair<int, int> lastTwo{0, 0};
-    if (sched_getaffinity(0, sizeof mine, &mine) != 0) return lastTwo;
     for (int c = 0; c < CPU_SETSIZE; ++c) {
       if (CPU_ISSET(c, &mine)) lastTwo = {lastTwo.second, c};
     }
-    if (lastTwo.first == lastTwo.second || CPU_COUNT(&mine) < 2) lastTwo.first = lastTwo.second;
+    // With two CPUs, one is the programs' and the other the benchmark's.
+    if (lastTwo.first == lastTwo.second || CPU_COUNT(&mine) <= 2) lastTwo.first = lastTwo.second;
     return lastTwo;
   }();
   return which == 0 ? cpus.second : cpus.first;
 }
+
+int CpusAvailable() { return CPU_COUNT(&MachineCpus()); }
 
 void Pin(pid_t pid, int cpu) {
   cpu_set_t cpus;
@@ -136,6 +160,15 @@ ProcessCounts CountsBetween(const ProcessCounts& from, const ProcessCounts& to) 
     d.voluntary += now.voluntary - then.voluntary;
   }
   return d;
+}
+
+double ProportionalMb(pid_t pid) {
+  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::string line;
+  while (std::getline(rollup, line)) {
+    if (line.rfind("Pss:", 0) == 0) return std::atof(line.c_str() + 4) / 1024.0;
+  }
+  return 0;
 }
 
 double ResidentMb(pid_t pid) {

@@ -14,14 +14,19 @@
 namespace orvane::bench {
 
 // Starts `argv` with `env` added to ours, its output to `logFile`; 0 on failure.
-// Every program the benchmark starts runs on one of two CPUs (TestCpu), so a
+// Every program the benchmark starts runs on the two test CPUs (TestCpu), so a
 // program and its floor are measured under like conditions whatever else the
-// machine runs; an idle measurement swaps them between its rounds.
+// machine runs; an idle measurement pins them to one of the two in each round.
 pid_t Launch(const std::vector<std::string>& argv, const std::vector<std::string>& env,
              const std::string& logFile);
 // The two CPUs of the programs under test (0 and 1): the last two this
-// process may run on (the same one twice on a machine with one).
+// process may run on (the same one twice on a machine with one). On a machine
+// of two CPUs they are the same one, the last, and the benchmark's own work
+// (Xvfb, the simulated units, its X session) keeps to the other, so that
+// nothing but the programs under test runs where they are measured.
 int TestCpu(int which);
+// How many CPUs this process was given when it started.
+int CpusAvailable();
 // Moves every thread of a program to a CPU.
 void Pin(pid_t pid, int cpu);
 // Keeps the calling thread, and every thread it starts later, off the two
@@ -50,5 +55,8 @@ ProcessCounts CountsOf(pid_t pid);
 ProcessCounts CountsBetween(const ProcessCounts& from, const ProcessCounts& to);
 // Resident memory in MB (VmRSS).
 double ResidentMb(pid_t pid);
+// Proportional set size in MB (Pss of smaps_rollup): each shared page divided among the
+// processes that map it, so that what the libraries of the desktop share counts less.
+double ProportionalMb(pid_t pid);
 
 }  // namespace orvane::bench

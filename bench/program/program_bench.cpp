@@ -1,13 +1,13 @@
 // bench_program: the real orvane-panel on an X server, measured beside its
 // floors in one run, the way a person uses it:
-//  - start to the first painted frame, with 16 simulated units serving as
-//    COM 1 to COM 16 before the clock starts, beside an empty Qt window of
-//    the same size (alternating, several starts each);
+//  - start to the whole window painted, with 16 simulated units serving as
+//    COM 1 to COM 16 before the clock starts, beside the fair floor
+//    (bench_fair_floor: a window of the panel's own widgets and nothing else)
+//    and, for reference, an empty Qt window of the same size, in turn;
 //  - idle CPU and wakeups (voluntary context switches) offline and online,
-//    each beside an empty window ticking at the same period (10 ms online,
-//    50 ms offline), measured at the same time over the same seconds; memory
-//    beside the empty window; the panel's own cost of a tick, as it logs it
-//    (the orvane.tick logging category);
+//    each beside the fair floor and the empty window with the same timer (see
+//    MeasureIdlePhases), over the same seconds on the same CPU; resident and
+//    proportional memory beside both;
 //  - a drag on a slider with the real mouse (XTEST), each move timed to its
 //    frame arriving at the unit, beside a bare Qt slider writing to a pty;
 //  - a parameter file loaded online through the real file dialog: from the
@@ -21,14 +21,22 @@
 //    --random-changes 0.01): what the panel took of what the unit offered,
 //    and its CPU time per report, beside a bare reader (bench_bare_line
 //    --reader) answering the same kind of unit on the same CPU at the same
-//    time.
+//    time;
+//  - the room's remote: the memory of a panel serving it beside the plain
+//    panel's, and the idle CPU of one with --pages pages open beside one with
+//    none (MeasureRemote).
 // Positions on the panel come from a PanelWindow laid out in this process,
 // off the screen, on the same display (same fonts, style and resolution).
+// Where a figure comes from several samples (starts, idle rounds, moves),
+// each sample is printed too: scripts/bench.sh judges a ratio by its spread.
 //
-//   bench_program --panel PATH --floor PATH --slider-floor PATH --bare PATH
+//   bench_program --panel PATH --floor PATH --fair-floor PATH --slider-floor PATH --bare PATH
 //                 [--ports 16] [--idle-seconds 10] [--starts 5] [--moves 120] [--uploads 5]
-//                 [--report-seconds 4]
+//                 [--report-seconds 4] [--pages 100]
 // Needs DISPLAY (scripts/bench.sh starts Xvfb). Prints "key value" lines.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,7 +52,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -56,6 +63,7 @@
 #include "session/session.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
+#include "support/loopback_client.h"
 #include "window/panel_window.h"
 
 namespace orvane::bench {
@@ -65,8 +73,12 @@ namespace {
 constexpr double kFrameAndReplyMs = 5 * 10.0 / 28800.0 * 1000.0;
 
 struct Options {
-  std::string panel, floor, sliderFloor, bare;
+  std::string panel, floor, fairFloor, sliderFloor, bare;
   int ports = 16, idleSeconds = 5, starts = 5, moves = 120, uploads = 5, reportSeconds = 4;
+  int pages = 100;
+  std::string variantEnv;    // --variant-env NAME=VALUE: the panel again, so, in each start's turn
+  std::string variantPanel;  // --variant-panel PATH: another build of the panel, the same way
+  std::string only;          // --only starts | remote: that part alone, to try a change quickly
 };
 
 void Figure(const std::string& key, double value) { std::printf("%s %.4f\n", key.c_str(), value); }
@@ -139,6 +151,7 @@ struct Bench {
   std::vector<std::string> env;
 };
 
+// The empty window, of the panel's size, with a timer of `intervalMs` (none for 0).
 std::vector<std::string> FloorArgs(const Bench& b, int intervalMs, const std::string& title) {
   const QSize s = b.oracle->Size();
   return {b.o.floor,
@@ -148,6 +161,11 @@ std::vector<std::string> FloorArgs(const Bench& b, int intervalMs, const std::st
           std::to_string(s.width()) + "x" + std::to_string(s.height()),
           "--title",
           title};
+}
+
+// The fair floor: the panel's widgets and nothing else, with a timer of `timerMs` (none for 0).
+std::vector<std::string> FairArgs(const Bench& b, int timerMs, const std::string& title) {
+  return {b.o.fairFloor, "--timer-ms", std::to_string(timerMs), "--title", title};
 }
 
 // Starts a program and waits for its first full frame; the milliseconds from
@@ -165,23 +183,46 @@ double StartToFirstFrame(Bench& b, const std::vector<std::string>& argv, const s
   return t1 < 0 ? -1 : static_cast<double>(t1 - t0) / 1e6;
 }
 
+// The three programs start in turn, several times each: the empty window, the fair floor, the
+// panel. Each start's ratio to the fair floor started just before it is kept, for the spread.
+// With --variant-env (or --variant-panel), the panel started with that variable in its
+// environment (or another build of it) takes a turn of its own after the panel's, for trying a
+// change to the start against the same floors.
 void MeasureStarts(Bench& b) {
-  std::vector<double> panel, floor;
+  std::vector<double> panel, fair, floor, variant;
   for (int i = 0; i < b.o.starts; ++i) {
     pid_t pid = 0;
-    const double f = StartToFirstFrame(b, FloorArgs(b, 10, "qt-floor-start"), "qt-floor-start",
+    const double f = StartToFirstFrame(b, FloorArgs(b, 0, "qt-floor-start"), "qt-floor-start",
                                        b.env, b.work + "/floor-start.log", pid);
+    Stop(pid);
+    const double a = StartToFirstFrame(b, FairArgs(b, 0, "fair-floor-start"), "fair-floor-start",
+                                       b.env, b.work + "/fair-start.log", pid);
     Stop(pid);
     const double p = StartToFirstFrame(b, {b.o.panel}, b.oracle->Title(), b.env,
                                        b.work + "/panel-start.log", pid);
     Stop(pid);
     if (f > 0) floor.push_back(f);
+    if (a > 0) fair.push_back(a);
     if (p > 0) panel.push_back(p);
+    if (p > 0 && a > 0) Figure("start.pair_" + std::to_string(i + 1) + "_ratio", p / a);
     b.x.Pump(200);  // the units see the panel's port close
+    if (!b.o.variantEnv.empty() || !b.o.variantPanel.empty()) {
+      std::vector<std::string> env = b.env;
+      if (!b.o.variantEnv.empty()) env.push_back(b.o.variantEnv);
+      const std::string program = b.o.variantPanel.empty() ? b.o.panel : b.o.variantPanel;
+      const double v = StartToFirstFrame(b, {program}, b.oracle->Title(), env,
+                                         b.work + "/variant-start.log", pid);
+      Stop(pid);
+      if (v > 0) variant.push_back(v);
+      if (v > 0 && a > 0) Figure("start.variant_" + std::to_string(i + 1) + "_ratio", v / a);
+      b.x.Pump(200);
+    }
   }
+  if (!variant.empty()) Figure("start.variant_ms", Median(variant));
   Figure("start.panel_ms", Median(panel));
+  Figure("start.fair_ms", Median(fair));
   Figure("start.floor_ms", Median(floor));
-  Figure("start.samples", static_cast<double>(std::min(panel.size(), floor.size())));
+  Figure("start.samples", static_cast<double>(std::min({panel.size(), fair.size(), floor.size()})));
 }
 
 // The geometric mean of the medians of the even and of the odd rounds: a
@@ -192,44 +233,42 @@ double OverBothCpus(const std::vector<double>& rounds) {
   return std::sqrt(Median(even) * Median(odd));
 }
 
-// CPU in % of one core and voluntary wakeups a second of both, over the same
-// seconds, in 24 rounds of a quarter of --idle-seconds each. In a round both
-// programs share one CPU, and the rounds take the two test CPUs in turn.
-// On a shared virtual machine a CPU may cost up to three times what the other
-// does for the same work, and that changes from one minute to the next: with
-// a program on each CPU the rounds' ratios went from 0.4 to 4.4. Sharing one
-// CPU, both programs see the same CPU at the same moment; each is idle (a
-// few per cent of a core at most), so neither waits for the other long
-// enough to matter, and a wait is not counted as CPU time. A program's CPU is
-// the geometric mean of its median on each CPU (OverBothCpus). Each round's
-// ratio is given too.
-// What a wakeup costs depends on where the two programs' ticks fall against
-// each other on the shared CPU: the one that wakes the CPU pays for it, the
-// other may find it awake. With one empty window for the whole run that was
-// fixed for the run (every round of one run at 1.4 to 1.9, of the next at
-// 0.9 to 1.0), so each round starts an empty window of its own, whose ticks
-// fall anywhere against the panel's (a round's ratio anywhere from 0.7 to
-// 2.3, hence the many short rounds), and the medians take both sides alike.
-// Measuring each program alone on the CPU, the other stopped, was tried: two
-// runs gave 1.20 and 1.78, the empty window itself costing 1.16 % in one and
-// 0.45 % in the other. Returns the last empty window, still running.
-pid_t MeasureIdle(Bench& b, const std::string& phase, pid_t panel, int intervalMs) {
+// CPU in % of one core and voluntary wakeups a second of the panel and its two floors (the fair
+// floor and the empty window, each with the same timer), over the same seconds, in 24 rounds of
+// a quarter of --idle-seconds each. In a round the three share one CPU, and the rounds take
+// the two test CPUs in turn (one CPU on a machine of two). On a shared virtual machine a CPU
+// may cost up to three times what another does for the same work, and that changes from one
+// minute to the next: with a program on each CPU the rounds' ratios went from 0.4 to 4.4.
+// Sharing one CPU, all see the same CPU at the same moment; each is idle, so none waits for
+// another long enough to matter, and a wait is not counted as CPU time. A program's CPU is the
+// geometric mean of its median on each CPU (OverBothCpus); each round's figures are given
+// too, for the spread. Each round starts its floors afresh, so that where their timers fall
+// against the panel's is not fixed for a whole run (the one that wakes a shared CPU pays for
+// the wakeup). Returns the last fair floor and empty window, still running.
+struct Floors {
+  pid_t fair = 0, empty = 0;
+};
+Floors MeasureIdle(Bench& b, const std::string& phase, pid_t panel, int timerMs) {
   constexpr int kRounds = 24;
   const int roundMs = b.o.idleSeconds * 250;
-  const std::string title = "qt-floor-" + std::to_string(intervalMs);
-  std::vector<double> pc, fc, pw, fw;
-  pid_t floor = 0;
+  const std::string emptyTitle = "qt-floor-" + phase, fairTitle = "fair-floor-" + phase;
+  std::vector<double> pc, ac, ec, pw, aw, ew;
+  Floors floors;
   for (int round = 0; round < kRounds; ++round) {
-    Stop(floor);
-    StartToFirstFrame(b, FloorArgs(b, intervalMs, title), title, b.env,
-                      b.work + "/" + title + ".log", floor);
-    Pin(panel, TestCpu(round % 2));
-    Pin(floor, TestCpu(round % 2));
+    Stop(floors.empty);
+    Stop(floors.fair);
+    StartToFirstFrame(b, FloorArgs(b, timerMs, emptyTitle), emptyTitle, b.env,
+                      b.work + "/" + emptyTitle + ".log", floors.empty);
+    StartToFirstFrame(b, FairArgs(b, timerMs, fairTitle), fairTitle, b.env,
+                      b.work + "/" + fairTitle + ".log", floors.fair);
+    for (const pid_t pid : {panel, floors.fair, floors.empty}) Pin(pid, TestCpu(round % 2));
     b.x.Pump(round == 0 ? 2000 : 500);  // settle
-    const ProcessCounts p0 = CountsOf(panel), f0 = CountsOf(floor);
+    const ProcessCounts p0 = CountsOf(panel), a0 = CountsOf(floors.fair),
+                        e0 = CountsOf(floors.empty);
     b.x.Pump(roundMs);
     const ProcessCounts p = CountsBetween(p0, CountsOf(panel));
-    const ProcessCounts f = CountsBetween(f0, CountsOf(floor));
+    const ProcessCounts a = CountsBetween(a0, CountsOf(floors.fair));
+    const ProcessCounts e = CountsBetween(e0, CountsOf(floors.empty));
     const auto percent = [](const ProcessCounts& c) {
       return 100.0 * static_cast<double>(c.cpuNs) / static_cast<double>(c.wallNs);
     };
@@ -237,39 +276,24 @@ pid_t MeasureIdle(Bench& b, const std::string& phase, pid_t panel, int intervalM
       return static_cast<double>(c.voluntary) * 1e9 / static_cast<double>(c.wallNs);
     };
     pc.push_back(percent(p));
-    fc.push_back(percent(f));
+    ac.push_back(percent(a));
+    ec.push_back(percent(e));
     pw.push_back(perSecond(p));
-    fw.push_back(perSecond(f));
-    Figure(phase + ".round_" + std::to_string(round + 1) + "_ratio", pc.back() / fc.back());
+    aw.push_back(perSecond(a));
+    ew.push_back(perSecond(e));
+    const std::string r = phase + ".round_" + std::to_string(round + 1);
+    Figure(r + "_panel_cpu_percent", pc.back());
+    Figure(r + "_fair_cpu_percent", ac.back());
   }
   Figure(phase + ".seconds", kRounds * roundMs / 1000.0);
+  Figure(phase + ".timer_ms", timerMs);
   Figure(phase + ".panel_cpu_percent", OverBothCpus(pc));
-  Figure(phase + ".floor_cpu_percent", OverBothCpus(fc));
+  Figure(phase + ".fair_cpu_percent", OverBothCpus(ac));
+  Figure(phase + ".floor_cpu_percent", OverBothCpus(ec));
   Figure(phase + ".panel_wakeups_per_second", Median(pw));
-  Figure(phase + ".floor_wakeups_per_second", Median(fw));
-  return floor;
-}
-
-// The panel's own figures of its ticks, the medians of the batches it logged
-// since `offset` of its log.
-void TickCosts(const std::string& log, std::streamoff offset) {
-  std::ifstream in(log);
-  in.seekg(offset);
-  const std::regex line(R"(tick-costs ticks=\d+ tick_median_us=([\d.]+) tick_p90_us=([\d.]+) )"
-                        R"(tick_max_us=([\d.]+) sync_median_us=([\d.]+))");
-  std::vector<double> tick, p90, sync;
-  std::string text;
-  while (std::getline(in, text)) {
-    std::smatch m;
-    if (!std::regex_search(text, m, line)) continue;
-    tick.push_back(std::stod(m[1]));
-    p90.push_back(std::stod(m[2]));
-    sync.push_back(std::stod(m[4]));
-  }
-  Figure("tick.batches", static_cast<double>(tick.size()));
-  Figure("tick.median_us", Median(tick));
-  Figure("tick.p90_us", Median(p90));
-  Figure("tick.sync_median_us", Median(sync));
+  Figure(phase + ".fair_wakeups_per_second", Median(aw));
+  Figure(phase + ".floor_wakeups_per_second", Median(ew));
+  return floors;
 }
 
 // The screen point of a point of the panel's window.
@@ -340,6 +364,10 @@ void MeasureDrag(Bench& b) {
   Figure("drag.floor_ms", Median(floor));
   Figure("drag.floor_p90_ms", Percentile(floor, 0.9));
   Figure("drag.samples", static_cast<double>(std::min(panel.size(), floor.size())));
+  for (std::size_t i = 0; i < panel.size(); ++i)
+    Figure("drag.panel_sample_" + std::to_string(i + 1) + "_ms", panel[i]);
+  for (std::size_t i = 0; i < floor.size(); ++i)
+    Figure("drag.floor_sample_" + std::to_string(i + 1) + "_ms", floor[i]);
 }
 
 // Two parameter files that differ from each other and from the panel's
@@ -657,6 +685,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.panel = v;
     else if (k == "--floor")
       o.floor = v;
+    else if (k == "--fair-floor")
+      o.fairFloor = v;
     else if (k == "--slider-floor")
       o.sliderFloor = v;
     else if (k == "--ports")
@@ -671,60 +701,196 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.uploads = std::atoi(v.c_str());
     else if (k == "--bare")
       o.bare = v;
+    else if (k == "--variant-env")
+      o.variantEnv = v;
+    else if (k == "--variant-panel")
+      o.variantPanel = v;
+    else if (k == "--only")
+      o.only = v;
+    else if (k == "--pages")
+      o.pages = std::atoi(v.c_str());
     else if (k == "--report-seconds")
       o.reportSeconds = std::max(1, std::atoi(v.c_str()));
     else
       return false;
   }
-  return !o.panel.empty() && !o.floor.empty() && !o.sliderFloor.empty() && !o.bare.empty() &&
-         o.ports >= 2 && o.ports <= 16;
+  return !o.panel.empty() && !o.floor.empty() && !o.fairFloor.empty() && !o.sliderFloor.empty() &&
+         !o.bare.empty() && o.ports >= 2 && o.ports <= 16;
 }
 
-// Offline, then online: the panel beside the empty window of the same period.
-bool Connect(Bench& b);
+// Connects the panel whose window has `title` (the menu command clicked), on COM 1.
+bool Connect(Bench& b, const std::string& title, int com = 1);
 
+// Offline, then online: the panel beside its floors with the same timer. "The same timer" is
+// the panel's RunTimer as it runs there: it ticks only when a count it runs comes due, and at
+// once when bytes arrive. Offline nothing runs and nothing arrives, so it never ticks: the
+// floors start no timer. Online the watchdog runs, but the unit's keep-alive (one frame every
+// sim::kKeepAliveMs) restarts it long before it is due: the panel ticks once a keep-alive, so
+// the floors' timer has that period.
 void MeasureIdlePhases(Bench& b, pid_t panel) {
-  pid_t floor = MeasureIdle(b, "offline", panel, 50);
+  Floors floors = MeasureIdle(b, "offline", panel, 0);
   Figure("memory.panel_mb", ResidentMb(panel));
-  Figure("memory.floor_mb", ResidentMb(floor));
-  Stop(floor);
+  Figure("memory.fair_mb", ResidentMb(floors.fair));
+  Figure("memory.floor_mb", ResidentMb(floors.empty));
+  Figure("memory.panel_pss_mb", ProportionalMb(panel));
+  Figure("memory.fair_pss_mb", ProportionalMb(floors.fair));
+  Figure("memory.floor_pss_mb", ProportionalMb(floors.empty));
+  Stop(floors.fair);
+  Stop(floors.empty);
 
-  Figure("online.connected", Connect(b) ? 1 : 0);
-  floor = MeasureIdle(b, "online", panel, 10);
+  Figure("online.connected", Connect(b, b.oracle->Title()) ? 1 : 0);
+  floors = MeasureIdle(b, "online", panel, static_cast<int>(sim::kKeepAliveMs));
   Figure("memory.online_panel_mb", ResidentMb(panel));
-  Stop(floor);
+  Stop(floors.fair);
+  Stop(floors.empty);
 }
 
-bool Connect(Bench& b) {
-  const QPoint connect =
-      OnScreen(b, b.oracle->Title(), b.oracle->MenuCentre(b.oracle->Model().MenuConnect));
+bool Connect(Bench& b, const std::string& title, int com) {
+  const QPoint connect = OnScreen(b, title, b.oracle->MenuCentre(b.oracle->Model().MenuConnect));
   bool online = false;
   for (int attempt = 0; attempt < 3 && !online; ++attempt) {
     b.x.Click(connect.x(), connect.y());
-    online = b.x.PumpUntil([&] { return b.units.Com(1).Connected(); }, 2000);
+    online = b.x.PumpUntil([&] { return b.units.Com(com).Connected(); }, 2000);
   }
   if (!online) std::fprintf(stderr, "bench_program: the panel did not connect\n");
   b.x.Pump(300);  // the unit's preset report brings the panel online
   return online;
 }
 
-// The cost of a tick inside the running program, as it logs it with the
-// orvane.tick category on: a panel of its own, online, so that the other
-// figures are taken with the logging off.
-void MeasureTickCosts(Bench& b) {
-  const std::string log = b.work + "/panel-ticks.log";
-  std::vector<std::string> env = b.env;
-  env.push_back("QT_LOGGING_RULES=orvane.tick.debug=true");
-  pid_t panel = 0;
-  if (StartToFirstFrame(b, {b.o.panel}, b.oracle->Title(), env, log, panel) < 0) {
-    Stop(panel);
+// The remote's memory and its pages' cost. Two panels serve the remote on the loopback, each
+// with its pairing window closed (as a person closes it once the phones are paired) and online
+// on a unit of its own: one with no page open, the other with --pages pages, each a real
+// paired browser session's socket (tests/support/loopback_client.h). Their idle CPU is
+// measured in rounds as the window's is, both on one CPU; the resident memory of the one
+// without pages is set beside the plain panel's online (memory.online_panel_mb).
+struct RemotePanel {
+  pid_t pid = 0;
+  int port = 0;
+  std::string log;
+};
+
+int FreeLoopbackPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof at;
+  int port = 0;
+  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) == 0) {
+    port = ntohs(at.sin_port);
+  }
+  if (fd >= 0) ::close(fd);
+  return port;
+}
+
+// The pairing token the panel printed, or "".
+std::string TokenIn(const std::string& log) {
+  std::ifstream in(log);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t at = line.find("?token=");
+    if (line.rfind("remote: ", 0) == 0 && at != std::string::npos) return line.substr(at + 7);
+  }
+  return {};
+}
+
+bool StartRemotePanel(Bench& b, RemotePanel& r, int com, const std::string& name) {
+  r.port = FreeLoopbackPort();
+  r.log = b.work + "/" + name + ".log";
+  if (StartToFirstFrame(b, {b.o.panel, "--remote=127.0.0.1:" + std::to_string(r.port)},
+                        b.oracle->Title(), b.env, r.log, r.pid) < 0) {
+    return false;
+  }
+  // The pairing window shows at the start: closed, as once the phones are paired.
+  b.x.PumpUntil([&] { return b.x.Find("遥控") != 0; }, 3000);
+  if (const Window pairing = b.x.Find("遥控")) b.x.Close(pairing);
+  b.x.Pump(300);
+  return Connect(b, b.oracle->Title(), com);
+}
+
+// Opens `count` paired pages on the remote at `port`, from 127.0.0.2 up (ten an address: the
+// remote takes sixteen connections from one).
+std::vector<testing::LoopbackClient> OpenPages(const RemotePanel& r, int count) {
+  std::vector<testing::LoopbackClient> pages;
+  const std::string token = TokenIn(r.log);
+  const std::string host = "127.0.0.1:" + std::to_string(r.port);
+  for (int i = 0; i < count && !token.empty(); ++i) {
+    const int from = 2 + i / 10;
+    testing::LoopbackClient pair;
+    if (!pair.Connect(r.port, from) || !pair.Send(testing::Request("/?token=" + token, host))) {
+      break;
+    }
+    const std::string session = testing::SessionIn(pair.Head());
+    pair.Close();
+    testing::LoopbackClient page;
+    if (session.empty() || !page.Connect(r.port, from) ||
+        !page.Send(testing::UpgradeRequest("/socket", host, session)) ||
+        testing::StatusOf(page.Head()) != 101) {
+      break;
+    }
+    pages.push_back(std::move(page));
+  }
+  return pages;
+}
+
+void DrainPages(std::vector<testing::LoopbackClient>& pages) {
+  for (testing::LoopbackClient& page : pages) page.Read(0);
+}
+
+void MeasureRemote(Bench& b) {
+  RemotePanel none, many;
+  if (!StartRemotePanel(b, none, 1, "remote-none") ||
+      !StartRemotePanel(b, many, 2, "remote-many")) {
+    std::fprintf(stderr, "bench_program: a panel serving the remote did not come online\n");
+    Stop(none.pid);
+    Stop(many.pid);
     return;
   }
+  b.x.Pump(1000);
+  Figure("remote.online_mb", ResidentMb(none.pid));
+  Figure("remote.online_pss_mb", ProportionalMb(none.pid));
+  std::vector<testing::LoopbackClient> pages = OpenPages(many, b.o.pages);
   b.x.Pump(500);
-  Connect(b);
-  b.x.Pump(11000);  // two batches of 500 ticks of 10 ms
-  Stop(panel);
-  TickCosts(log, 0);
+  DrainPages(pages);
+  Figure("remote.pages_open", static_cast<double>(pages.size()));
+  constexpr int kRounds = 24;
+  const int roundMs = b.o.idleSeconds * 250;
+  std::vector<double> nc, mc, nw, mw;
+  for (int round = 0; round < kRounds; ++round) {
+    Pin(none.pid, TestCpu(round % 2));
+    Pin(many.pid, TestCpu(round % 2));
+    b.x.Pump(round == 0 ? 2000 : 300);
+    DrainPages(pages);
+    const ProcessCounts n0 = CountsOf(none.pid), m0 = CountsOf(many.pid);
+    b.x.Pump(roundMs);
+    const ProcessCounts n = CountsBetween(n0, CountsOf(none.pid));
+    const ProcessCounts m = CountsBetween(m0, CountsOf(many.pid));
+    const auto percent = [](const ProcessCounts& c) {
+      return 100.0 * static_cast<double>(c.cpuNs) / static_cast<double>(c.wallNs);
+    };
+    const auto perSecond = [](const ProcessCounts& c) {
+      return static_cast<double>(c.voluntary) * 1e9 / static_cast<double>(c.wallNs);
+    };
+    nc.push_back(percent(n));
+    mc.push_back(percent(m));
+    nw.push_back(perSecond(n));
+    mw.push_back(perSecond(m));
+    const std::string r = "remote_pages.round_" + std::to_string(round + 1);
+    Figure(r + "_pages_cpu_percent", mc.back());
+    Figure(r + "_none_cpu_percent", nc.back());
+  }
+  Figure("remote_pages.pages_cpu_percent", OverBothCpus(mc));
+  Figure("remote_pages.none_cpu_percent", OverBothCpus(nc));
+  Figure("remote_pages.pages_wakeups_per_second", Median(mw));
+  Figure("remote_pages.none_wakeups_per_second", Median(nw));
+  Figure(
+      "remote.pages_still_open",
+      static_cast<double>(std::count_if(
+          pages.begin(), pages.end(), [](testing::LoopbackClient& p) { return !p.SeenClosed(); })));
+  pages.clear();
+  Stop(many.pid);
+  Stop(none.pid);
 }
 
 int Run(Bench& b) {
@@ -735,7 +901,12 @@ int Run(Bench& b) {
   }
   Figure("units_serving", b.o.ports);
   Figure("programs_on_cpus", TestCpu(0) * 100 + TestCpu(1));
+  if (b.o.only == "remote") {
+    MeasureRemote(b);
+    return 0;
+  }
   MeasureStarts(b);
+  if (b.o.only == "starts") return 0;
   const std::string log = b.work + "/panel.log";
   pid_t panel = 0;
   if (StartToFirstFrame(b, {b.o.panel}, b.oracle->Title(), b.env, log, panel) < 0) {
@@ -750,7 +921,7 @@ int Run(Bench& b) {
   MeasureReports(b, panel);
   Stop(panel);
   b.x.Pump(300);
-  MeasureTickCosts(b);
+  MeasureRemote(b);
   return 0;
 }
 
@@ -763,7 +934,8 @@ int main(int argc, char** argv) {
   Bench b;
   if (!ParseOptions(argc, argv, b.o)) {
     std::fprintf(stderr,
-                 "usage: bench_program --panel PATH --floor PATH --slider-floor PATH --bare PATH\n"
+                 "usage: bench_program --panel PATH --floor PATH --fair-floor PATH\n"
+                 "       --slider-floor PATH --bare PATH\n"
                  "       [--ports N] [--idle-seconds S] [--starts N] [--moves N] [--uploads N]\n"
                  "       [--report-seconds S]\n");
     return 2;

@@ -142,7 +142,8 @@ Window XSession::Find(const std::string& title) {
   unsigned int n = 0;
   Window found = 0;
   if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &n)) return 0;
-  for (unsigned int i = 0; i < n && found == 0; ++i) {
+  // The children come bottom first.
+  for (unsigned int i = n; i-- > 0 && found == 0;) {
     XWindowAttributes a;
     if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable &&
         TitleOf(children[i]) == title) {
@@ -171,6 +172,18 @@ void XSession::Raise(Window w) {
 
 void XSession::Focus(Window w) {
   XSetInputFocus(display_, w, RevertToPointerRoot, CurrentTime);
+  XSync(display_, False);
+}
+
+void XSession::Close(Window w) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, w, False, NoEventMask, &e);
   XSync(display_, False);
 }
 

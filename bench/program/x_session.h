@@ -53,11 +53,14 @@ class XSession {
   std::int64_t FirstFrameNs(const std::string& title) const;
   void Forget(const std::string& title);
 
-  // The top-level window with this title, 0 when none is mapped.
+  // The top-level window with this title, 0 when none is mapped; the topmost of several
+  // (a window mapped last lies on top).
   Window Find(const std::string& title);
   ScreenRect RectOf(Window w);
   void Raise(Window w);
   void Focus(Window w);
+  // Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
+  void Close(Window w);
 
   // Real input, through XTEST.
   void MoveMouse(int x, int y);

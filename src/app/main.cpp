@@ -22,30 +22,35 @@
 //  - A request to end from outside (SIGTERM at logout, SIGINT, SIGHUP) closes
 //    the window as the user would, so the unit hears the sign-off frame
 //    (window/end_requests.h).
-//  - The start: the ports of the first scan are tried (each open waits on
-//    the disk for Qt's lock file) while the application starts, and the
-//    system's font database is read on a thread of its own while the load
-//    waits for what is left of the tries; the window needs the fonts only
-//    after. Most of that reading is fontconfig's own start (its settings'
-//    files parsed, its caches mapped: 11 to 13 ms), which needs no Qt: it
-//    begins on a thread at once and runs while the application starts, so
-//    that Qt finds fontconfig ready when it lists the fonts. The icon's
-//    pictures are decoded on a thread of their own as soon as the
-//    application is made (Qt's image reader looks for plugins along the
-//    application's library paths, which its constructor sets up), and the
-//    application takes them just before the load, which may show a box.
-#include <fontconfig/fontconfig.h>
+//  - The start does what a window of the same widgets does, and nothing of
+//    the ports: no enumeration, no open, on no thread, before the window's
+//    first paint. The load of the ports (the scan, the port list, the first
+//    port opened or the no-port message) comes right after that paint,
+//    before the event loop takes any input, so the user cannot act before
+//    the port is open; the scan's sixteen tries run at once, each on a thread
+//    of its own, and the port list shows about 7 ms after the window.
+//    Measured against a window of the same widgets (bench_fair_floor): the
+//    first scan prepared on a thread from the first line of main, as it was,
+//    slowed the main thread by about 5 ms of the 50 to the painted window
+//    (each phase of the start came later, by its trace points), more than
+//    the load after the paint costs. Threads that were tried and dropped,
+//    since no measurement showed them pay: fontconfig and Qt's font list read
+//    ahead on threads, the icon decoded ahead on a thread (0.98 of the start
+//    with all three and the scan's, over 41 paired starts, within the spread).
 #include <unistd.h>
 
 #include <QApplication>
-#include <QFontDatabase>
-#include <QThread>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/window_remote.h"
@@ -163,16 +168,57 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext&, const QString&
   _exit(1);
 }
 
+// orvane.start (off by default) tells when the window was painted and the ports loaded.
+Q_LOGGING_CATEGORY(lcStart, "orvane.start", QtWarningMsg)
+
+// Runs `then` once, as soon as the window's first exposure has been painted
+// and handed to the screen, before the event loop takes any other event: the
+// user sees the window at once, and can act on it only once `then` is done.
+// A window that is not exposed within kLatestMs (started minimised, say), or
+// whose native window goes, has `then` run all the same.
+class AfterFirstPaint : public QObject {
+ public:
+  static constexpr int kLatestMs = 1000;
+  AfterFirstPaint(QWindow* window, std::function<void()> then)
+      : window_(window), then_(std::move(then)) {
+    window_->installEventFilter(this);
+    connect(window_, &QObject::destroyed, this, [this] {
+      window_ = nullptr;
+      QTimer::singleShot(0, this, [this] { Run(); });
+    });
+    QTimer::singleShot(kLatestMs, this, [this] { Run(); });
+  }
+  ~AfterFirstPaint() override {
+    if (then_ && window_) window_->removeEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_ || event->type() != QEvent::Expose) return false;
+    static_cast<QObject*>(window_)->event(event);  // painted and on the screen, here and now
+    if (window_->isExposed()) Run();
+    return true;
+  }
+
+ private:
+  void Run() {
+    if (!then_) return;
+    if (window_) window_->removeEventFilter(this);
+    std::exchange(then_, nullptr)();
+  }
+
+  QPointer<QWindow> window_;
+  std::function<void()> then_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const std::optional<int> answered = AnswerCommandLine(argc, argv)) return *answered;
 
-  // The ports are tried and fontconfig starts while the application starts (see the header).
-  std::jthread fontconfig([] { FcInit(); });
+  // Nothing of the ports before the window's first paint (see the header).
   orvane::QtSerialPort device;
   device.LeaveReadingToTheEventLoop();
-  device.PrepareScan();
 
   const QtMessageHandler standard = qInstallMessageHandler(HoldWhileStarting);
   QApplication app(argc, argv);
@@ -185,13 +231,6 @@ int main(int argc, char** argv) {
   if (const std::optional<int> status = ReadOptions(QApplication::arguments(), options)) {
     return *status;
   }
-  orvane::DecodeIconAhead();
-
-  std::unique_ptr<QThread> fonts(QThread::create([&fontconfig] {
-    fontconfig.join();
-    QFontDatabase::families();
-  }));
-  fonts->start();
 
   // The link log (orvane.link, off by default) sees every byte of the port.
   orvane::LinkLogPort port(device);
@@ -199,17 +238,26 @@ int main(int argc, char** argv) {
   orvane::Panel panel(orvane::OrvaneUnit(), port, prompts);
   port.Follow(panel);
   prompts.FollowLanguage([&panel] { return panel.CurrentLanguage(); });
-  // Named, and given the icon decoded meanwhile, before its first box or window shows.
+  // Named, with its icon, before its first box or window shows.
   orvane::SetUpApplication();
-  // The load may tell the user that there is no port before the window shows.
-  orvane::LoadWindow(panel);
-  fonts->wait();
+  // What the window shows; the ports follow its first paint.
+  orvane::LoadWindowWithoutPorts(panel);
 
   orvane::PanelWindow window(panel);
   orvane::CloseOnEndRequests(window);
   // A window too large for the screen is drawn at a scale that fits, from its first frame.
   orvane::FitToScreen(window);
   window.show();
+  // The port list, the first port opened or the no-port message, and then the tick.
+  AfterFirstPaint load(window.windowHandle(), [&] {
+    qCInfo(lcStart, "window painted");
+    orvane::LoadPorts(panel);
+    qCInfo(lcStart, "ports loaded: %d listed, %s",
+           static_cast<int>(panel.w.ComSelect.Entries().size()),
+           panel.port.IsOpen() ? (panel.w.ComSelect.Text() + " open").c_str() : "none open");
+    window.Sync();
+    window.StartTimer();
+  });
 
   // The remote is one more view of the panel: a page's action enters the model, then the
   // window catches up; every sync of the window (after each event and tick) brings the pages
@@ -241,7 +289,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  window.StartTimer();
   const int status = QApplication::exec();
   window.SetAfterSync(nullptr);
   return status;

@@ -248,14 +248,6 @@ std::string ApplySpin(Panel& p, const Setting& s) {
 
 }  // namespace
 
-// LoadWindow's steps but the port scan and the opening of the first port.
-void LoadWindowWithoutPorts(Panel& p) {
-  WireHandlers(p);
-  p.link.ModelVariant = static_cast<std::uint8_t>(p.variant);
-  OffLineStatus(p);
-  p.w.ApplyVariantLayout(p.link.ModelVariant);
-}
-
 OfflinePanel::OfflinePanel(const UnitProfile& unit) : p(unit, port, prompts) {
   LoadWindowWithoutPorts(p);
 }

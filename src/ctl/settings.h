@@ -25,6 +25,7 @@
 #include "ctl/ctl_prompts.h"
 #include "panel/panel.h"
 #include "params/param_table.h"
+#include "session/session.h"
 
 namespace orvane::ctl {
 
@@ -34,10 +35,6 @@ struct Setting {
   int value = 0;      // the wire value; a selector row's button index
   std::string shown;  // what the panel shows for it
 };
-
-// The load of the window without its port scan: handlers wired, the model
-// variant, the offline state, the variant's layout. No port is looked at.
-void LoadWindowWithoutPorts(Panel& p);
 
 // An offline panel of this build on `unit` (handlers wired, defaults, the
 // variant's layout) that no window draws and no port reaches.

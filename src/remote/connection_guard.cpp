@@ -306,7 +306,7 @@ void ConnectionGuard::Release(Watch& w) {
   watches_.remove(&w);
   const auto it = perPeer_.find(w.peer);
   if (it != perPeer_.end() && --it->second <= 0) perPeer_.erase(it);
-  if (count_ == 0) sweep_.stop();
+  if (watches_.empty()) sweep_.stop();
 }
 
 bool ConnectionGuard::MakeRoom() {
@@ -334,11 +334,15 @@ void ConnectionGuard::Answered(QTcpSocket* socket) {
   w->lastByte = Now();
 }
 
+// A page has no deadline: it leaves the sweep, which stops once only pages are left, so that
+// open pages cost the idle panel nothing (the sweep ran twice a second for them).
 void ConnectionGuard::BecomesPage(QTcpSocket* socket) {
   Watch* w = WatchOf(socket);
   if (w == nullptr) return;
   w->state = Watch::State::Page;
   socket->setReadBufferSize(0);
+  watches_.remove(w);
+  if (watches_.empty()) sweep_.stop();
 }
 
 void ConnectionGuard::Sweep() {

@@ -100,7 +100,7 @@ class ConnectionGuard : public QTcpServer {
   long softLimit_ = 0;
   int count_ = 0;
   std::map<QByteArray, int> perPeer_;
-  std::list<Watch*> watches_;                         // the connections counted
+  std::list<Watch*> watches_;  // the connections counted that have a deadline (not the pages)
   std::unordered_map<QTcpSocket*, Watch*> bySocket_;  // every socket made, until it goes
   QElapsedTimer clock_;
   QTimer sweep_;

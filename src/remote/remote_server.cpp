@@ -1,14 +1,19 @@
 #include "remote/remote_server.h"
 
 #include <QAbstractHttpServer>
+#include <QCoreApplication>
+#include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QNetworkInterface>
+#include <QPluginLoader>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrlQuery>
 #include <QWebSocket>
+#include <mutex>
 
 #include "remote/request_checks.h"
 #include "session/link_log.h"
@@ -50,6 +55,36 @@ QByteArray RefusalText(int status) {
   }
 }
 
+QLoggingCategory::CategoryFilter otherFilter = nullptr;
+
+// The certificate-only backend says, of each TLS configuration made, that it has no keys: true,
+// and of no concern to a server without TLS.
+void NoTlsWarnings(QLoggingCategory* category) {
+  if (otherFilter) otherFilter(category);
+  if (qstrcmp(category->categoryName(), "qt.network.ssl") == 0) {
+    category->setEnabled(QtWarningMsg, false);
+  }
+}
+
+// The remote serves plain HTTP, yet Qt's HTTP server and each page's socket hold a TLS
+// configuration, whose certificates ask Qt for its TLS backend; Qt then loads every backend
+// plugin it has, OpenSSL's among them with libssl and libcrypto (4.3 MB of memory, for nothing
+// the remote uses). A backend already made is taken instead of looking for others: Qt's own
+// certificate-only backend, which links no TLS library, is made first. Where it is not
+// installed, Qt looks for its backends as before.
+void KeepToCertificateOnlyTls() {
+  static std::once_flag done;
+  std::call_once(done, [] {
+    for (const QString& folder : QCoreApplication::libraryPaths()) {
+      QPluginLoader plugin(folder + QStringLiteral("/tls/libqcertonlybackend.so"));
+      if (QFile::exists(plugin.fileName()) && plugin.instance() != nullptr) {
+        otherFilter = QLoggingCategory::installFilter(NoTlsWarnings);
+        return;
+      }
+    }
+  });
+}
+
 }  // namespace
 
 // Hands the requests of Qt's HTTP server to the remote, which decides on each.
@@ -81,11 +116,9 @@ struct RemoteServer::Page {
 };
 
 RemoteServer::RemoteServer(Panel& panel, std::function<void()> afterEvent, QObject* parent)
-    : QObject(parent),
-      panel_(panel),
-      afterEvent_(std::move(afterEvent)),
-      front_(std::make_unique<Front>(*this)),
-      token_(NewSecret()) {
+    : QObject(parent), panel_(panel), afterEvent_(std::move(afterEvent)), token_(NewSecret()) {
+  KeepToCertificateOnlyTls();
+  front_ = std::make_unique<Front>(*this);
   InitRemoteResources();
   clock_.start();
   nowMs_ = [this] { return clock_.elapsed(); };
@@ -187,8 +220,9 @@ void RemoteServer::EndSessions(const QString& reason) {
   sessions_ = Sessions();
   std::vector<Page*> open;
   for (auto& page : pages_) open.push_back(page.get());
+  const QString ended = Text(EndedMessage(reason));
   for (Page* page : open) {  // a close may drop its page at once
-    Send(*page, EndedMessage(reason));
+    Send(*page, ended);
     page->socket->close(QWebSocketProtocol::CloseCodeNormal, reason);
   }
 }
@@ -349,10 +383,21 @@ void RemoteServer::Refuse(Page& page, const PageControl* control, const QString&
 
 HostBusy RemoteServer::Busy() const { return hostBusy_ ? hostBusy_() : HostBusy(); }
 
-void RemoteServer::Send(Page& page, const QJsonObject& message) {
+void RemoteServer::Send(Page& page, const QJsonObject& message) { Send(page, Text(message)); }
+
+QString RemoteServer::Text(const QJsonObject& message) {
+  return QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
+}
+
+// A message to every page is written once, whatever the number of pages.
+void RemoteServer::SendToAll(const QJsonObject& message) {
+  const QString text = Text(message);
+  for (auto& page : pages_) Send(*page, text);
+}
+
+void RemoteServer::Send(Page& page, const QString& text) {
   if (page.unread || page.socket->state() != QAbstractSocket::ConnectedState) return;
-  page.socket->sendTextMessage(
-      QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+  page.socket->sendTextMessage(text);
   const qint64 queued = page.socket->bytesToWrite();
   // A page that reads promptly has next to nothing waiting; the others are counted together.
   if (queued < kPromptBytes) return;
@@ -400,7 +445,7 @@ void RemoteServer::Sync() {
   shown_ = std::move(now);
   shownValid_ = true;
   if (!message) return;
-  for (auto& page : pages_) Send(*page, *message);
+  SendToAll(*message);
 }
 
 }  // namespace orvane::remote

@@ -101,6 +101,9 @@ class RemoteServer : public QObject {
   void OnMessage(Page& page, const QByteArray& text);
   void Refuse(Page& page, const PageControl* control, const QString& reason);
   void Send(Page& page, const QJsonObject& message);
+  void Send(Page& page, const QString& text);
+  void SendToAll(const QJsonObject& message);
+  static QString Text(const QJsonObject& message);
   void CloseUnread(Page& page);
   void Drop(Page* page);
   void StopListening();

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QSerialPortInfo>
+#include <mutex>
 
 #include "link/com_links.h"
 
@@ -17,9 +18,12 @@ constexpr qint64 kEnumerationReuseMs = 500;
 
 }  // namespace
 
+// Locked: a prepared scan reads the map on a thread of its own (qt_serial_port.h).
 std::vector<SerialDeviceEntry> EnumeratedSerialDevices() {
+  static std::mutex reading;
   static std::vector<SerialDeviceEntry> devices;
   static QElapsedTimer age;
+  const std::lock_guard<std::mutex> hold(reading);
   if (!age.isValid() || age.elapsed() > kEnumerationReuseMs) {
     devices.clear();
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {

@@ -272,28 +272,34 @@ PortIdentity QtSerialPort::Identify(int comPort) {
 // Each open of a scan waits on the system (Qt's lock file is written through
 // to the disk and removed again), so the numbers are tried all at once, each
 // on a port of its own on a thread of its own (a QThread, whose event
-// dispatcher the port's notifier needs), the same way Open tries one. The
-// program starts the tries of its first scan before anything else. A try's
-// thread ends as soon as its try is done, so that BeginScan, which waits for
-// the tries, has no threads left to end: ending sixteen of them (each with
-// its event dispatcher) one after the other there took 3 ms of the start.
+// dispatcher the port's notifier needs), the same way Open tries one; the
+// consoles and the map (the links folder and Qt's enumeration of the system's
+// ttys, 5 to 8 ms) are read on the first of those threads. Nothing of it runs
+// on the calling thread, which BeginScan then blocks only for what is left.
+// A try's thread ends as soon as its try is done, so that BeginScan has no
+// threads left to end: ending sixteen of them (each with its event
+// dispatcher) one after the other there took 3 ms of the start. Sixteen at
+// once against one thread for all: the program's first scan, right after
+// its window's first paint, ends 6.8 ms after the paint against 13.5.
 void QtSerialPort::PrepareScan() {
   probes_ = std::make_unique<QThreadPool>();
   probes_->setMaxThreadCount(kMaxComPort);
   probes_->setExpiryTimeout(0);
-  preparedPorts_ = ports_->Ports();
-  const std::vector<dev_t> consoles = consoles_();
   preparedResults_.fill(OpenResult::NoSuchPort);
-  for (int n = 1; n <= kMaxComPort; ++n) {
-    const std::string device = (*preparedPorts_)[n].device;
-    if (device.empty()) continue;
-    probes_->start([this, n, device, consoles] {
-      QSerialPort port;
-      Configure(port);
-      preparedResults_[n] = OpenNode(port, device, consoles);
-      if (port.isOpen()) port.close();
-    });
-  }
+  probes_->start([this] {
+    const std::vector<dev_t> consoles = consoles_();
+    preparedPorts_ = ports_->Ports();
+    for (int n = 1; n <= kMaxComPort; ++n) {
+      const std::string device = (*preparedPorts_)[n].device;
+      if (device.empty()) continue;
+      probes_->start([this, n, device, consoles] {
+        QSerialPort port;
+        Configure(port);
+        preparedResults_[n] = OpenNode(port, device, consoles);
+        if (port.isOpen()) port.close();
+      });
+    }
+  });
 }
 
 void QtSerialPort::FinishTries() {

@@ -83,9 +83,10 @@ class QtSerialPort : public SerialPort {
   // the benchmarks that tick by hand) every count and read pulls what the
   // system has received.
   void LeaveReadingToTheEventLoop();
-  // Starts trying every number now, for the scan that follows (the program's
-  // first, at start-up, while the application starts); the scan waits for
-  // what is left of it and takes the numbers and the results as they were.
+  // Starts trying every number now, for the scan that follows (BeginScan
+  // prepares one itself when none was); the scan waits for what is left of it
+  // and takes the numbers and the results as the tries found them. Nothing of
+  // it runs on the calling thread: the machine's map is read on a thread too.
   void PrepareScan();
   // Waits for the tries of a prepared scan to end: each closes its port, and
   // with it Qt's lock file of the port.

@@ -76,16 +76,24 @@ void WireHandlers(Panel& p) {
 }
 
 void LoadWindow(Panel& p) {
+  LoadWindowWithoutPorts(p);
+  LoadPorts(p);
+}
+
+void LoadWindowWithoutPorts(Panel& p) {
   WireHandlers(p);
   p.link.ModelVariant = static_cast<std::uint8_t>(p.variant);
   OffLineStatus(p);
+  p.w.ApplyVariantLayout(p.link.ModelVariant);
+}
+
+void LoadPorts(Panel& p) {
   ScanComPort(p);
   if (!p.w.ComSelect.Entries().empty()) {
     p.w.ComSelect.Select(0);
   } else {
     DisplayNotCom(p);
   }
-  p.w.ApplyVariantLayout(p.link.ModelVariant);
 }
 
 }  // namespace orvane

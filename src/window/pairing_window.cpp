@@ -3,11 +3,13 @@
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QHideEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -57,6 +59,15 @@ QPixmap CodePixmap(int size, const std::vector<bool>& modules) {
   return QPixmap::fromImage(image.scaled(side * kModulePixels, side * kModulePixels));
 }
 
+// A warning's text, in dark red. Set on the palette, not with a style sheet: a style sheet's
+// font keeps none of the window's fallback faces, and its Chinese then came from the system's
+// CJK font (2.6 MB mapped) where our Song face holds every glyph of it.
+void Warn(QLabel* label) {
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x00));
+  label->setPalette(p);
+}
+
 QLabel* CentredLabel(const char* name) {
   auto* label = new QLabel;
   label->setObjectName(QString::fromLatin1(name));
@@ -81,7 +92,10 @@ PairingWindow::PairingWindow(std::function<Language()> language, QWidget* parent
   address_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   listening_ = CentredLabel("listening");
   loopback_ = CentredLabel("loopback");
-  loopback_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+  Warn(loopback_);
+  QFont bold = font();
+  bold.setBold(true);
+  loopback_->setFont(bold);
   choose_ = new QLabel;
   choose_->setObjectName(QStringLiteral("choose"));
   choices_ = new QWidget;
@@ -92,7 +106,7 @@ PairingWindow::PairingWindow(std::function<Language()> language, QWidget* parent
     if (id != shown_.current && OnChoose) OnChoose(id);
   });
   error_ = CentredLabel("error");
-  error_->setStyleSheet(QStringLiteral("color: #b00000;"));
+  Warn(error_);
   for (QWidget* w : std::initializer_list<QWidget*>{hint_, code_, address_, listening_, loopback_,
                                                     choose_, choices_, error_}) {
     layout->addWidget(w);
@@ -142,6 +156,18 @@ void PairingWindow::FollowLanguage() {
   if (language == shownLanguage_) return;
   shownLanguage_ = language;
   SetTexts();
+}
+
+// Closed, the window keeps nothing it drew: the code's picture and its buffer on the display
+// (a shared-memory image the size of the window) go, and are made anew when it shows again
+// (WindowRemote gives it the code afresh each time).
+void PairingWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (event->spontaneous()) return;  // minimised: it comes back as it was
+  code_->clear();
+  QTimer::singleShot(0, this, [this] {
+    if (!isVisible()) destroy();
+  });
 }
 
 void PairingWindow::changeEvent(QEvent* event) {

@@ -4,6 +4,9 @@
 // computer's own network addresses as choices, one of which moves the remote there. The
 // person can close it and bring it back from the menu bar; the remote goes on serving.
 //
+// Closed, it lets go of what it drew (the code's picture, its buffer on the display); its
+// texts are drawn with the window's own Song face, which holds every glyph of them.
+//
 // It speaks the panel's language and follows its switch (FollowLanguage). Its texts are its
 // own: a translation of Qt's installed for a box of the panel changes none of them, the Close
 // button's included.
@@ -58,6 +61,7 @@ class PairingWindow : public QWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void SetTexts();

@@ -193,6 +193,27 @@ QStringList RemoteLibrariesMappedBy(qint64 pid) {
   return found;
 }
 
+// The window is painted first and the ports follow, before the panel takes any input: by the
+// time a person can act, the port list is filled and its first port is open.
+TEST_F(PanelWithAPort, ThePortsLoadRightAfterTheWindowIsPainted) {
+  QProcess p;
+  QProcessEnvironment env = Offscreen();
+  env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("orvane.start.info=true"));
+  p.setProcessEnvironment(env);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QStringLiteral(ORVANE_PANEL_BIN), QStringList());
+  ASSERT_TRUE(p.waitForStarted());
+  const QString loaded = QStringLiteral("orvane.start: ports loaded");
+  const QString out = ReadUntil(p, [&](const QString& o) { return o.contains(loaded); });
+  p.terminate();
+  ASSERT_TRUE(p.waitForFinished(20000));
+  const qsizetype painted = out.indexOf(QStringLiteral("orvane.start: window painted"));
+  ASSERT_GE(painted, 0) << out.toStdString();
+  EXPECT_GT(out.indexOf(loaded), painted) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("ports loaded: 1 listed, COM 1 open")))
+      << out.toStdString();
+}
+
 TEST_F(PanelWithAPort, TheRemotesLibrariesAreMappedOnlyByAPanelThatServesIt) {
   struct Case {
     QStringList args;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -251,6 +252,19 @@ TEST_F(RemoteServerTest, APagesRequestGoesThroughTheModelToTheLineAndToEveryPage
   ASSERT_TRUE(QTest::qWaitFor([&] { return b->ValueOf("EchoDelay") == 70; }, kWaitMs));
   ASSERT_TRUE(QTest::qWaitFor([&] { return a->ValueOf("EchoDelay") == 70; }, kWaitMs));
   EXPECT_EQ(b->Last("state")["controls"].toObject().keys(), QStringList{"EchoDelay"});
+}
+
+// The remote serves plain HTTP: with the server up and a page's socket open, no TLS library is
+// mapped (Qt's TLS plugins load libssl and libcrypto for any TLS configuration, which Qt's HTTP
+// server and every socket hold).
+TEST_F(RemoteServerTest, NoTlsLibraryIsLoadedForPlainHttp) {
+  const auto page = ConnectPage();
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  const QByteArray mapped = maps.readAll();
+  for (const char* library : {"libssl.so", "libcrypto.so", "libqopensslbackend"}) {
+    EXPECT_FALSE(mapped.contains(library)) << library << " is mapped";
+  }
 }
 
 TEST_F(RemoteServerTest, AChangeFromTheUnitReachesEveryPageAtTheNextSync) {

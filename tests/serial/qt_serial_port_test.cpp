@@ -17,11 +17,13 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <thread>
 
 #include "link/com_links.h"
 #include "serial/line_settings_probe.h"
@@ -255,18 +257,26 @@ TEST_F(QtSerialPortTest, AScanTriesEveryNumberAsAnOpenWould) {
   EXPECT_EQ(port.Open(3), OpenResult::PortInUse);
 }
 
-// The program's first scan is prepared before the application starts: the
-// scan that follows takes what was found then, and a port that goes away with
-// its tries still running waits for them.
+// The program's first scan is prepared before the application starts, none
+// of it on the calling thread (the map of the machine is read on a thread of
+// its own too): the scan that follows takes what its tries found, a later scan
+// tries afresh, and a port that goes away with its tries still running waits
+// for them.
 TEST_F(QtSerialPortTest, APreparedScanTakesWhatItsTriesFound) {
   AddPty(1);
-  QtSerialPort port;
+  std::atomic<bool> mapReadHere = false;
+  const std::thread::id caller = std::this_thread::get_id();
+  QtSerialPort port([&] {
+    if (std::this_thread::get_id() == caller) mapReadHere = true;
+    return ConsoleDevices();
+  });
   port.PrepareScan();
-  AddPty(16);  // after the tries began
   port.BeginScan();
+  EXPECT_FALSE(mapReadHere) << "the prepared scan read the machine's map on the calling thread";
   EXPECT_EQ(port.Open(1), OpenResult::Ok);
   EXPECT_EQ(port.Open(16), OpenResult::NoSuchPort);
   port.EndScan();
+  AddPty(16);
   port.BeginScan();  // a later scan tries afresh
   EXPECT_EQ(port.Open(16), OpenResult::Ok);
   port.EndScan();
