@@ -381,6 +381,8 @@ test('the page at a phone\'s and a tablet\'s size, in both languages',
             await page.click('#language');
           }
           await page.waitForFunction((l) => document.documentElement.lang === l, {}, language);
+          // The earlier tests scrolled the page: a grab shows it as a person first sees it.
+          await page.evaluate(() => window.scrollTo(0, 0));
           await sleep(300);
           await page.screenshot({path: path.join(process.env.ORVANE_REMOTE_GRABS,
               `remote-${size}-${language}.png`)});
