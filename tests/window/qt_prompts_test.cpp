@@ -76,7 +76,7 @@ TEST_P(MessageBoxFitTest, BoxFitsItsCaptionAndEveryLineAndSpeaksThePanelsLanguag
   prompts.FollowLanguage([chinese = chinese] { return chinese ? kChinese : kEnglish; });
   const std::string text = MessageText(message, chinese ? kChinese : kEnglish);
   bool seen = false;
-  WhenModalOpens([&](QWidget* w) {
+  WhenModalOpens([&, chinese = chinese](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
     ASSERT_NE(box, nullptr);
     seen = true;
