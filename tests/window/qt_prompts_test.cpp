@@ -416,7 +416,7 @@ std::string SaveTyping(QtPrompts& prompts, const QString& folder, const QString&
     ASSERT_NE(name, nullptr);
     name->setText(typed);
     // Runs in the question's own event loop when one opens from the accept below.
-    QTimer::singleShot(0, dialog, [dialog, asked] {
+    QTimer::singleShot(0, dialog, [asked] {
       auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!question) return;
       if (asked) *asked = question->text();
