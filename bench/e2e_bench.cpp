@@ -209,7 +209,7 @@ class Rig {
   void Pace() { timer.Pace(); }
 
   // Runs the event loop, ticking, until pred holds after a tick or timeoutMs pass.
-  bool RunUntil(std::function<bool()> pred, int timeoutMs) {
+  bool RunUntil(const std::function<bool()>& pred, int timeoutMs) {
     if (pred()) return true;
     until = pred;
     bool met = true;
@@ -492,7 +492,7 @@ std::string WriteParamFile(const std::string& dir, int round) {
                           2,     120 + a, 15,    16, 17, 18, 3 - a};
   ParamFileValues file(kParamFileLines);
   for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(values[i]);
-  const std::string path = dir + "/set" + std::to_string(round) + ".dat";
+  std::string path = dir + "/set" + std::to_string(round) + ".dat";
   std::ofstream(path, std::ios::binary) << ParamFileText(OrvaneFileLayout(), file);
   return path;
 }

@@ -379,7 +379,7 @@ std::string WriteParamFile(const Bench& b, int round) {
                                        2,     120 + a, 15,    16, 17, 18, 3 - a};
   ParamFileValues file(kParamFileLines);
   for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(values[i]);
-  const std::string path = b.work + "/set" + std::to_string(a) + ".dat";
+  std::string path = b.work + "/set" + std::to_string(a) + ".dat";
   std::ofstream(path, std::ios::binary) << ParamFileText(OrvaneFileLayout(), file);
   return path;
 }

@@ -239,6 +239,7 @@ TEST_F(GuardTest, ConnectionsAreCappedPerAddressAndInTotal) {
   Start(limits);
   ASSERT_EQ(server_->ConnectionCapacity(), 5);
   std::vector<LoopbackClient> held;
+  held.reserve(3);
   for (int i = 0; i < 3; ++i) held.push_back(Client(2));
   ASSERT_TRUE(WaitForConnections(3));
   LoopbackClient fourth = Client(2);

@@ -39,7 +39,7 @@ namespace {
 
 // Runs `inspect` on the modal dialog as soon as it is open.
 void WhenModalOpens(std::function<void(QWidget*)> inspect) {
-  QTimer::singleShot(0, [inspect] {
+  QTimer::singleShot(0, [inspect = std::move(inspect)] {
     QWidget* modal = QApplication::activeModalWidget();
     ASSERT_NE(modal, nullptr);
     inspect(modal);
