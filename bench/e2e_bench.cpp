@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -71,7 +72,9 @@ void Heading(const char* name) { std::printf("\n## %s\n", name); }
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
-  const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(q * (v.size() - 1) + 0.5));
+  const auto nearest =
+      static_cast<std::size_t>(std::llround(q * static_cast<double>(v.size() - 1)));
+  const std::size_t i = std::min(v.size() - 1, nearest);
   return v[i];
 }
 

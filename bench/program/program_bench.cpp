@@ -92,7 +92,9 @@ double Median(std::vector<double> v) {
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return -1;
   std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<std::size_t>(q * (v.size() - 1) + 0.5))];
+  const auto nearest =
+      static_cast<std::size_t>(std::llround(q * static_cast<double>(v.size() - 1)));
+  return v[std::min(v.size() - 1, nearest)];
 }
 
 // The panel's window, laid out as the program lays it out but never shown.
