@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 RUN_TARGETS = orvane-panel orvane-sim
 
 .PHONY: all deps deps-run configure build build-run run sim test soak test-asan fuzz bench \
-	package format format-check clean
+	package format format-check tidy clean
 
 all: build
 
@@ -83,6 +83,13 @@ format:
 
 format-check: deps
 	git ls-files -co --exclude-standard '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
+
+# clang-tidy with .clang-tidy over every source, test and benchmark of ours, on the built tree
+# (the benchmarks' commands from $(BUILD)-bench, configured as make bench does, not built): any
+# warning fails it. Minutes, most of them the static analyser's.
+tidy: build
+	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DORVANE_BENCH=ON >/dev/null
+	JOBS=$(JOBS) bash scripts/tidy.sh $(BUILD) $(BUILD)-bench
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz

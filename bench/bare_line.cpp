@@ -218,7 +218,7 @@ bool ParseFrames(const std::string& text, std::vector<Frame>& frames) {
     Frame f{};
     for (int i = 0; i < 4; ++i) {
       char* end = nullptr;
-      const std::string byte = hex.substr(static_cast<std::size_t>(2 * i), 2);
+      const std::string byte = hex.substr(2 * static_cast<std::size_t>(i), 2);
       f[static_cast<std::size_t>(i)] =
           static_cast<std::uint8_t>(std::strtoul(byte.c_str(), &end, 16));
       if (*end != '\0') return false;

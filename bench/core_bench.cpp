@@ -17,7 +17,7 @@ using Bench = testing::PanelRig;
 
 void BM_IdleTick(benchmark::State& state) {
   Bench b;
-  for (auto _ : state) RunTick(b.p);
+  for ([[maybe_unused]] auto _ : state) RunTick(b.p);
   state.counters["count_reads_per_tick"] = benchmark::Counter(
       static_cast<double>(b.port.CountReads), benchmark::Counter::kAvgIterations);
 }
@@ -28,7 +28,7 @@ BENCHMARK(BM_IdleTick);
 void BM_FrameFromTheUnit(benchmark::State& state) {
   Bench b;
   std::uint8_t v = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     v = static_cast<std::uint8_t>((v + 1) % 251);
     const auto f = BuildFrame(2, v);
     b.port.Receive({f.begin(), f.end()});
@@ -42,7 +42,7 @@ void BM_FrameFromTheUnit(benchmark::State& state) {
 BENCHMARK(BM_FrameFromTheUnit);
 
 void BM_LabelTextEveryRow(benchmark::State& state) {
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     for (const ParamRow& r : AllParams()) {
       if (r.format == LabelFormat::None) continue;
       benchmark::DoNotOptimize(LabelText(r.number, r.wireMax / 2));
@@ -53,7 +53,7 @@ BENCHMARK(BM_LabelTextEveryRow);
 
 void BM_ToWireEveryRow(benchmark::State& state) {
   Bench b;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     for (const ParamRow& r : AllParams()) {
       if (r.mapping == WireMapping::Command) continue;
       benchmark::DoNotOptimize(ToWire(b.p.w, r.number));

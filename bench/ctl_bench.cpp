@@ -107,7 +107,7 @@ std::string WriteParamFile(const std::string& folder) {
                                        8, 30, 10, 12, 100, 2,  120, 15, 16, 17, 18, 3};
   ParamFileValues file(kParamFileLines);
   for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(values[i]);
-  const std::string path = folder + "/set.dat";
+  std::string path = folder + "/set.dat";
   std::ofstream(path, std::ios::binary) << ParamFileText(OrvaneFileLayout(), file);
   return path;
 }
@@ -223,6 +223,7 @@ int main(int argc, char** argv) {
   }
   // What loading orvane-ctl alone costs: --version ends before anything else.
   std::vector<double> version;
+  version.reserve(o.runs);
   for (int i = 0; i < o.runs; ++i)
     version.push_back(Run({o.ctl, "--version"}, env, work + "/v.log"));
   Figure("ctl_version.ms", Median(version));

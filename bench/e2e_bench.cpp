@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -71,7 +72,9 @@ void Heading(const char* name) { std::printf("\n## %s\n", name); }
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
-  const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(q * (v.size() - 1) + 0.5));
+  const auto nearest =
+      static_cast<std::size_t>(std::llround(q * static_cast<double>(v.size() - 1)));
+  const std::size_t i = std::min(v.size() - 1, nearest);
   return v[i];
 }
 
@@ -209,7 +212,7 @@ class Rig {
   void Pace() { timer.Pace(); }
 
   // Runs the event loop, ticking, until pred holds after a tick or timeoutMs pass.
-  bool RunUntil(std::function<bool()> pred, int timeoutMs) {
+  bool RunUntil(const std::function<bool()>& pred, int timeoutMs) {
     if (pred()) return true;
     until = pred;
     bool met = true;
@@ -492,7 +495,7 @@ std::string WriteParamFile(const std::string& dir, int round) {
                           2,     120 + a, 15,    16, 17, 18, 3 - a};
   ParamFileValues file(kParamFileLines);
   for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(values[i]);
-  const std::string path = dir + "/set" + std::to_string(round) + ".dat";
+  std::string path = dir + "/set" + std::to_string(round) + ".dat";
   std::ofstream(path, std::ios::binary) << ParamFileText(OrvaneFileLayout(), file);
   return path;
 }

@@ -15,7 +15,7 @@ void BM_SessionLookup(benchmark::State& state) {
   QByteArray last;
   for (int i = 0; i < state.range(0); ++i) last = sessions.Open();
   const QByteArray stranger = NewSecret();
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     benchmark::DoNotOptimize(sessions.IsOpen(last));
     benchmark::DoNotOptimize(sessions.IsOpen(stranger));
   }
@@ -25,7 +25,7 @@ BENCHMARK(BM_SessionLookup)->Arg(1)->Arg(1000)->Arg(200000);
 
 void BM_SecretCompareFloor(benchmark::State& state) {
   const QByteArray a = NewSecret(), b = NewSecret();
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     benchmark::DoNotOptimize(SameSecret(a, b));
     benchmark::DoNotOptimize(SameSecret(b, a));
   }

@@ -29,7 +29,7 @@ struct Bench : testing::PanelRig {
 
 void BM_SyncNothingChanged(benchmark::State& state) {
   Bench b;
-  for (auto _ : state) b.window->Sync();
+  for ([[maybe_unused]] auto _ : state) b.window->Sync();
 }
 BENCHMARK(BM_SyncNothingChanged);
 
@@ -39,7 +39,7 @@ void BM_SyncOneControlChanged(benchmark::State& state) {
   Bench b;
   Slider& s = b.p.w.EchoDelay;
   int v = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     v = v == 60 ? 61 : 60;
     s.UserScroll(v);
     b.window->Sync();
@@ -52,7 +52,7 @@ void BM_ScrollModelOnly(benchmark::State& state) {
   Bench b;
   Slider& s = b.p.w.EchoDelay;
   int v = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     v = v == 60 ? 61 : 60;
     s.UserScroll(v);
   }
@@ -64,7 +64,7 @@ BENCHMARK(BM_ScrollModelOnly);
 void BM_WindowTickIdle(benchmark::State& state) {
   Bench b;
   b.port.CountReads = 0;
-  for (auto _ : state) b.window->Tick();
+  for ([[maybe_unused]] auto _ : state) b.window->Tick();
   state.counters["count_reads_per_tick"] = benchmark::Counter(
       static_cast<double>(b.port.CountReads), benchmark::Counter::kAvgIterations);
 }
@@ -75,7 +75,7 @@ BENCHMARK(BM_WindowTickIdle);
 // style caches warm.
 void BM_RepaintWholeWindow(benchmark::State& state) {
   Bench b;
-  for (auto _ : state) b.window->repaint();
+  for ([[maybe_unused]] auto _ : state) b.window->repaint();
 }
 BENCHMARK(BM_RepaintWholeWindow)->Unit(benchmark::kMicrosecond);
 
@@ -84,7 +84,7 @@ BENCHMARK(BM_RepaintWholeWindow)->Unit(benchmark::kMicrosecond);
 void BM_LoadDrawnAndGivenBack(benchmark::State& state) {
   Bench b;
   int round = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const int v = (round++ % 2) ? 5 : 15;
     for (Slider* s : {&b.p.w.MusicTreble, &b.p.w.MusicMid, &b.p.w.MusicBass, &b.p.w.MicEQ100Hz}) {
       s->SetValue(v);
@@ -102,7 +102,7 @@ BENCHMARK(BM_LoadDrawnAndGivenBack)->Unit(benchmark::kMicrosecond);
 // The COM number map as the port reads it on every open: the links folder
 // and Qt's enumeration of the serial devices of this machine.
 void BM_ReadComPortMap(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(ReadComPortMap());
+  for ([[maybe_unused]] auto _ : state) benchmark::DoNotOptimize(ReadComPortMap());
 }
 BENCHMARK(BM_ReadComPortMap)->Unit(benchmark::kMicrosecond);
 

@@ -5,7 +5,7 @@
 #                                  (make run, make sim)
 #   scripts/install-deps.sh test   the run set and what testing, checking and packaging need:
 #                                  GoogleTest, Google Benchmark, Xvfb and xdotool (for
-#                                  time-first-run.sh), clang and clang-format,
+#                                  time-first-run.sh), clang, clang-format and clang-tidy,
 #                                  lintian and the desktop checkers, Chromium and Node.js, and
 #                                  the browser tests' puppeteer-core from npm (npm ci in
 #                                  tests/browser, from its lockfile); make test and the rest
@@ -33,7 +33,7 @@ if [ "$set_name" = test ]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool libxdo-dev libxdamage-dev
-    clang libclang-rt-14-dev clang-format
+    clang libclang-rt-14-dev clang-format clang-tidy
     appstream desktop-file-utils lintian
     chromium
   )

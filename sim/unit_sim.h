@@ -231,7 +231,6 @@ class UnitSim {
   int variant_ = 0;
   bool connected_ = false;
   bool muted_ = false;
-  bool rebooting_ = false;
 
   std::vector<std::uint8_t> input_;
   std::int64_t lastInputMs_ = 0;

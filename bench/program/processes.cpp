@@ -27,6 +27,7 @@ const cpu_set_t& MachineCpus();
 pid_t Launch(const std::vector<std::string>& argv, const std::vector<std::string>& env,
              const std::string& logFile) {
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   std::vector<std::string> environment;
@@ -39,6 +40,7 @@ pid_t Launch(const std::vector<std::string>& argv, const std::vector<std::string
   }
   environment.insert(environment.end(), env.begin(), env.end());
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
   // On two CPUs a program starts on both, as it would on such a machine; the idle rounds then

@@ -92,7 +92,9 @@ double Median(std::vector<double> v) {
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return -1;
   std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<std::size_t>(q * (v.size() - 1) + 0.5))];
+  const auto nearest =
+      static_cast<std::size_t>(std::llround(q * static_cast<double>(v.size() - 1)));
+  return v[std::min(v.size() - 1, nearest)];
 }
 
 // The panel's window, laid out as the program lays it out but never shown.
@@ -379,7 +381,7 @@ std::string WriteParamFile(const Bench& b, int round) {
                                        2,     120 + a, 15,    16, 17, 18, 3 - a};
   ParamFileValues file(kParamFileLines);
   for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(values[i]);
-  const std::string path = b.work + "/set" + std::to_string(a) + ".dat";
+  std::string path = b.work + "/set" + std::to_string(a) + ".dat";
   std::ofstream(path, std::ios::binary) << ParamFileText(OrvaneFileLayout(), file);
   return path;
 }

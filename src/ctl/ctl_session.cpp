@@ -23,7 +23,7 @@ namespace {
 
 // How long Mute waits, after the unit accepted the press, for its mute
 // report (the unit reports only a press that leaves it muted).
-constexpr qint64 kMuteReportMs = 30 * kTickMs;
+constexpr qint64 kMuteReportMs = qint64{30} * kTickMs;
 // How long Connect waits, after the unit acknowledged the connect command,
 // for its preset report: the panel's own report wait.
 constexpr qint64 kConnectReportMs = std::int64_t{kReportWaitTicks} * kTickMs;

@@ -92,7 +92,7 @@ void Report::Data(const std::string& text, const JsonObject& object) {
   Out(json_ ? object.Text() : text);
 }
 
-void Report::Done(const std::string& command, const std::string& text, JsonObject object) {
+void Report::Done(const std::string& command, const std::string& text, const JsonObject& object) {
   if (!json_) {
     Out(text);
     return;

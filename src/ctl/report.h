@@ -51,7 +51,7 @@ class Report {
   // A data line: the text, or the object with --json.
   void Data(const std::string& text, const JsonObject& object);
   // A command's result.
-  void Done(const std::string& command, const std::string& text, JsonObject object = {});
+  void Done(const std::string& command, const std::string& text, const JsonObject& object = {});
   // A failure; returns code, the exit status.
   int Fail(int code, const std::string& command, const std::string& text);
   // A note for the person at the terminal (standard error, also with --json).

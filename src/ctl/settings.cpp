@@ -373,7 +373,7 @@ std::string ApplySetting(Panel& p, const Setting& s) {
 std::string CheckSettings(const UnitProfile& unit, std::span<const Setting> settings) {
   OfflinePanel offline(unit);
   for (const Setting& s : settings) {
-    const std::string why = ApplySetting(offline.p, s);
+    std::string why = ApplySetting(offline.p, s);
     if (!why.empty()) return why;
   }
   return {};

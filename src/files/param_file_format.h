@@ -31,6 +31,9 @@ class ParamTable;
 // The lines of the Orvane unit's file.
 inline constexpr int kParamFileLines = 25;
 
+// A line of the layout, its fields in the order the rows are written: a denser order would
+// save 8 bytes on each of a few dozen constant rows, and reorder every row.
+// NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding): the columns in the rows' order
 struct ParamFileLine {
   std::uint8_t line;         // 1, 2, ...: the line's number and position in the file
   const char* comment;       // written after the value, "//" included

@@ -17,8 +17,8 @@ namespace orvane {
 std::string ComLinksFolder(bool create) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   const bool inTmp = runtime == nullptr || *runtime == '\0';
-  const std::string folder = inTmp ? "/tmp/orvane-ports-" + std::to_string(getuid())
-                                   : std::string(runtime) + "/orvane-ports";
+  std::string folder = inTmp ? "/tmp/orvane-ports-" + std::to_string(getuid())
+                             : std::string(runtime) + "/orvane-ports";
   struct stat st {};
   if (lstat(folder.c_str(), &st) != 0) {
     if (!create) return folder;

@@ -83,6 +83,7 @@ class SerialPort {
   // call of this interface), so that the session takes them at once rather
   // than at its next tick, which may be long away. A port without
   // notifications never calls it; an empty hook stops it.
+  // NOLINTNEXTLINE(performance-unnecessary-value-param): a sink, the ports that notify move it in
   virtual void SetArrivalHook(std::function<void()> hook) { (void)hook; }
 };
 

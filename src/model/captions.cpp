@@ -3,7 +3,7 @@
 namespace orvane {
 namespace {
 
-#define ORVANE_C(expr) [](MainWindow& w) -> Control& { return w.expr; }
+#define ORVANE_C(expr) ([](MainWindow& w) -> Control& { return w.expr; })
 // clang-format off
 const CaptionRow kCaptionRows[] = {
     // The menu bar.

@@ -286,7 +286,7 @@ struct VariantRow {
   Control& (*control)(W&);
   Cell cells[3];
 };
-#define ORVANE_C(expr) [](W& w) -> Control& { return w.expr; }
+#define ORVANE_C(expr) ([](W& w) -> Control& { return w.expr; })
 const VariantRow kVariantRows[] = {
     {ORVANE_C(Label1000), {kShown, kHidden, kHidden}},
     {ORVANE_C(Lines[17]), {kShown, kHidden, kHidden}},

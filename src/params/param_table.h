@@ -72,6 +72,9 @@ inline constexpr DeviceRange kNotApplied{-1};
 // parameter 1, which has no control.
 inline constexpr int kNoSelection = -1;
 
+// A row of the table, its fields the columns in the order the rows are written: a denser
+// order would save 16 bytes on each of a few dozen constant rows, and reorder every row.
+// NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding): the columns in the rows' order
 struct ParamRow {
   std::uint8_t number;  // 1 to the table's size, in order
   const char* control;  // the control's name; nullptr for parameter 1

@@ -45,7 +45,7 @@ QByteArray Refusal(int status) {
 }
 
 // What a refused connection may still send, read and dropped, before it is cut off.
-constexpr qint64 kLingerBytes = 256 * 1024;
+constexpr qint64 kLingerBytes = 256 * kKiB;
 
 // Connections over a cap are answered on the bare descriptor and closed: no socket object,
 // no buffer, nothing read.

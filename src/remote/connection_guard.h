@@ -38,6 +38,9 @@ class QTcpSocket;
 
 namespace orvane::remote {
 
+// A KiB as a 64-bit count, so that a count of KiB multiplies into one too.
+inline constexpr qint64 kKiB = 1024;
+
 struct ConnectionLimits {
   int maxConnections = 256;            // in total, pages included, when descriptors allow
   int maxPerPeer = 16;                 // from one address: a phone's browser opens about six
@@ -45,14 +48,14 @@ struct ConnectionLimits {
   int idleMs = 15000;                  // a connection that sends nothing
   int headMs = 10000;                  // from a head's first byte to its end
   int lingerMs = 2000;                 // a refused connection's time to take its answer
-  qint64 maxQueuedBytes = 256 * 1024;  // answers or messages waiting for a client that does not
+  qint64 maxQueuedBytes = 256 * kKiB;  // answers or messages waiting for a client that does not
                                        // read; a page's first messages take a few KiB
-  qint64 maxQueuedTotalBytes = 1024 * 1024;  // the same for every page together
+  qint64 maxQueuedTotalBytes = 1024 * kKiB;  // the same for every page together
   HeadLimits head;
 };
 
 // The unread bytes a socket holds at most: room for a head at its limit and a little more.
-inline constexpr qint64 kReadBufferBytes = 16 * 1024;
+inline constexpr qint64 kReadBufferBytes = 16 * kKiB;
 // The kernel's send buffer of each connection, asked for so that a client that does not read
 // ties up little of the machine's memory either.
 inline constexpr int kSendBufferBytes = 64 * 1024;

@@ -62,7 +62,7 @@ QByteArray Sessions::Open() {
 }
 
 bool Sessions::IsOpen(QByteArrayView session) {
-  if (session.size() != 2 * kSecretBytes) return false;
+  if (session.size() != qsizetype{2} * kSecretBytes) return false;
   const auto it = byDigest_.find(Digest(session));
   if (it == byDigest_.end() || !SameSecret(it->session, session)) return false;
   uses_.splice(uses_.begin(), uses_, it->use);

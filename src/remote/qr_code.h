@@ -10,7 +10,7 @@ namespace orvane::remote {
 struct QrCode {
   int size = 0;            // modules a side; 0 when the text could not be encoded
   std::vector<bool> dark;  // size * size, row by row
-  bool Dark(int x, int y) const { return dark[static_cast<std::size_t>(y * size + x)]; }
+  bool Dark(int x, int y) const { return dark[static_cast<std::size_t>(y) * size + x]; }
 };
 
 // Encodes `text` (8-bit mode, error correction level M, the smallest version that holds it).

@@ -33,7 +33,7 @@ const char kRefusedText[] =
 QString Peer(const QHostAddress& address, quint16 port) { return HostForUrl(address, port); }
 
 // Unread output below this is a page that reads, only a message or two behind.
-constexpr qint64 kPromptBytes = 16 * 1024;
+constexpr qint64 kPromptBytes = 16 * kKiB;
 
 // The text of each refusal of a request that reached the server.
 QByteArray RefusalText(int status) {

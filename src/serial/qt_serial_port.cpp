@@ -48,7 +48,7 @@ QtSerialPort::QtSerialPort(ConsoleSource consoles, std::unique_ptr<PortEnumerato
 
 QtSerialPort::~QtSerialPort() {
   if (probes_) probes_->waitForDone();  // its tries write into this port
-  Close();
+  QtSerialPort::Close();                // this class's own: no override is left to call
 }
 
 namespace {

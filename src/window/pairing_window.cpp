@@ -50,7 +50,7 @@ QPixmap CodePixmap(int size, const std::vector<bool>& modules) {
   image.fill(0);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      if (modules[static_cast<std::size_t>(y * size + x)]) {
+      if (modules[static_cast<std::size_t>(y) * size + x]) {
         image.setPixel(x + kQuietModules, y + kQuietModules, 1);
       }
     }

@@ -31,7 +31,7 @@ using testing::StatusOf;
 using testing::UpgradeRequest;
 
 // An attack that makes the server this large has broken it: it stops there.
-inline constexpr long kRunawayKiB = 1024 * 1024;
+inline constexpr long kRunawayKiB = 1024L * 1024;
 
 inline int DescriptorsOf(pid_t pid) {
   const std::string path = "/proc/" + std::to_string(pid) + "/fd";

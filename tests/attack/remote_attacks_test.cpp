@@ -209,6 +209,7 @@ TEST_F(RemoteAttackTest, ManySocketsAtThePaceLimit) {
   const std::string session = Pair(2);
   ASSERT_FALSE(session.empty());
   std::vector<LoopbackClient> pages;
+  pages.reserve(kPages);
   for (int k = 0; k < kPages; ++k) pages.push_back(Page(session, 2 + k / 15));
   Meter meter("100 sockets at the pace limit", pid_);
   Span span;

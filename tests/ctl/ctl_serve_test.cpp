@@ -52,7 +52,7 @@ std::string Exchange(int fd, const std::string& request) {
 std::string Get(int port, const std::string& path, const std::string& extra = {}) {
   const int fd = Loopback(port);
   if (fd < 0) return {};
-  const std::string head =
+  std::string head =
       Exchange(fd, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" +
                        extra + "\r\n");
   close(fd);

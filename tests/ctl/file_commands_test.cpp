@@ -182,7 +182,7 @@ TEST_P(RefusedFileTest, IsToldByItsFirstFailingLine) {
       << diff.out;
 }
 
-std::string Lf(std::string text) {
+std::string Lf(const std::string& text) {
   std::string lf;
   for (char c : text) {
     if (c != '\r') lf += c;

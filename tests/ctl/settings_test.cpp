@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::PrintToStringParamName());
 
 TEST(CheckSettings, TriesThemInOrderOnAnOfflinePanel) {
-  const auto parse = [](std::vector<const char*> texts) {
+  const auto parse = [](const std::vector<const char*>& texts) {
     std::vector<Setting> settings;
     for (const char* t : texts) {
       std::string error;

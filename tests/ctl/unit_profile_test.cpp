@@ -138,7 +138,7 @@ const UploadRow kDemoSteps[] = {
 };
 const UploadSequence kDemoUpload{kDemoSteps};
 
-#define DEMO_C(expr) [](W& w) -> Control& { return w.expr; }
+#define DEMO_C(expr) ([](W& w) -> Control& { return w.expr; })
 const CaptionRow kDemoCaptions[] = {
     {DEMO_C(MenuOpenFile), kOpenFileCaption},
     {DEMO_C(MenuSaveFile), kSaveFileCaption},

@@ -207,6 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 2: {  // the unit sends 1 to 8 bytes
         const int n = next() % 8 + 1;
         std::vector<std::uint8_t> bytes;
+        bytes.reserve(n);
         for (int k = 0; k < n; ++k) bytes.push_back(next());
         port.Receive(bytes);
         break;

@@ -166,7 +166,7 @@ class PtyPanelTest : public ::testing::Test {
     for (std::size_t i = 0; i < file.size() && i < values.size(); ++i) {
       file[i] = static_cast<std::uint8_t>(values[i]);
     }
-    const std::string path = dir_.File(name);
+    std::string path = dir_.File(name);
     std::ofstream(path, std::ios::binary) << ParamFileText(OrvaneFileLayout(), file);
     return path;
   }

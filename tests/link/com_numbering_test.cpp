@@ -203,7 +203,7 @@ class ConsoleTest : public ::testing::Test {
     close(slave_);
   }
   std::string Write(const std::string& name, const std::string& text) {
-    const std::string path = (dir_ / name).string();
+    std::string path = (dir_ / name).string();
     std::ofstream(path) << text;
     return path;
   }

@@ -19,7 +19,7 @@ namespace {
 constexpr std::size_t kThree = 3;
 constexpr Language kPseudo{2};
 
-#define C3(expr) [](MainWindow& w) -> Control& { return w.expr; }
+#define C3(expr) ([](MainWindow& w) -> Control& { return w.expr; })
 const CaptionRowIn<kThree> kRows[] = {
     {C3(MenuOpenFile), {"打开文件", "OpenFile", "[OpenFile]"}},
     {C3(MenuConnect), {"连接设备", "Connect", "[Connect]"}},

@@ -14,6 +14,7 @@ namespace {
 
 // What each slider sends and shows with its thumb at the top end (Value =
 // Min) and at the bottom end (Value = Max), the limits at 62 and 42.
+// NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding): each end's wire and text together
 struct SliderCase {
   int param;
   const char* name;

@@ -105,7 +105,7 @@ TEST_P(RefusedHeadTest, IsAnsweredAndClosedBeforeMuchIsRead) {
   ASSERT_TRUE(c.Send(head));
   std::size_t streamed = 0;
   std::string answer;
-  const std::string chunk(16 * 1024, 'a');
+  const std::string chunk(std::size_t{16} * 1024, 'a');
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (answer.find("\r\n\r\n") == std::string::npos && std::chrono::steady_clock::now() < end &&
          streamed < (64u << 20)) {
@@ -120,7 +120,7 @@ TEST_P(RefusedHeadTest, IsAnsweredAndClosedBeforeMuchIsRead) {
   EXPECT_EQ(StatusOf(Ask(Request("/", host_))), 401);
 }
 
-const std::string kLong(100 * 1024, 'x');
+const std::string kLong(std::size_t{100} * 1024, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, RefusedHeadTest,
@@ -239,6 +239,7 @@ TEST_F(GuardTest, ConnectionsAreCappedPerAddressAndInTotal) {
   Start(limits);
   ASSERT_EQ(server_->ConnectionCapacity(), 5);
   std::vector<LoopbackClient> held;
+  held.reserve(3);
   for (int i = 0; i < 3; ++i) held.push_back(Client(2));
   ASSERT_TRUE(WaitForConnections(3));
   LoopbackClient fourth = Client(2);
@@ -291,7 +292,7 @@ TEST_F(GuardTest, APageThatReadsNothingIsClosed) {
 TEST_F(GuardTest, PagesThatReadNothingShareOneBudget) {
   ConnectionLimits limits;
   limits.maxQueuedBytes = qint64{1} << 40;
-  limits.maxQueuedTotalBytes = 128 * 1024;
+  limits.maxQueuedTotalBytes = 128 * kKiB;
   Start(limits);
   const std::string session = Pair();
   std::vector<LoopbackClient> deaf;

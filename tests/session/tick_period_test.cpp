@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "link/frame.h"
 #include "panel/messages.h"
@@ -173,7 +174,9 @@ const Mix kMixes[] = {
 class WaitInWallTime : public ::testing::TestWithParam<std::tuple<Wait, Mix>> {};
 
 TEST_P(WaitInWallTime, EndsWithinFivePercentOfItsTime) {
-  const auto& [wait, mix] = GetParam();
+  // Named, not bound: a lambda below uses `wait`, and clang before 16 cannot capture a binding.
+  const Wait& wait = std::get<0>(GetParam());
+  const Mix& mix = std::get<1>(GetParam());
   ClockedRig r(mix);
   r.unitAnswers = wait.unitAnswers;
   if (wait.online) {

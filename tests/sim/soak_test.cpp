@@ -170,7 +170,7 @@ class Soak {
     } else if (roll < 88) {
       faults.corruptRate = 0.01 * (1 + Pick(3));
     } else if (roll < 95) {
-      faults.latencyMs = 10 * (1 + Pick(20));
+      faults.latencyMs = std::int64_t{10} * (1 + Pick(20));
     } else {
       faults.silent = true;  // the unit hangs: the watchdog and failed sends
     }

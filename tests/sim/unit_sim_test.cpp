@@ -351,7 +351,7 @@ TEST_F(UnitSimTest, ReplyAndCommandInOneRead) {
 
 TEST_F(UnitSimTest, RandomChangesStayInTheUnitsRange) {
   for (int i = 0; i < 200; ++i) unit.RandomFrontPanelChange();
-  std::vector<Bytes> frames = RunPanel(200 * 40);
+  std::vector<Bytes> frames = RunPanel(std::int64_t{200} * 40);
   ASSERT_EQ(frames.size(), 200u);
   for (const Bytes& f : frames) {
     EXPECT_TRUE(FrameChecksumOk(f));
@@ -440,8 +440,9 @@ TEST_F(UnitSimTest, DropRateIsAFractionAndRepeatsWithTheSeed) {
     u.SetFaults({.dropRate = 0.5});
     Bytes all;
     for (int i = 0; i < 400; ++i) {
-      u.Feed(Frame(2, i % 200), i * 10);
-      const Bytes b = u.Poll(i * 10);
+      const std::int64_t nowMs = std::int64_t{10} * i;
+      u.Feed(Frame(2, i % 200), nowMs);
+      const Bytes b = u.Poll(nowMs);
       all.push_back(b.empty() ? 0 : 1);
     }
     return all;

@@ -18,6 +18,10 @@ namespace orvane::testing {
 
 inline constexpr char kPlantedRemoteMarker[] = "PLANTED REMOTE LOADED";
 inline constexpr int kPlantedRemoteStatus = 66;
+// The prefix's folder of this architecture's libraries (Debian's multiarch lib/<triplet>/).
+inline constexpr char kArchLibFolder[] = "lib/" ORVANE_LIBRARY_ARCHITECTURE "/orvane";
+inline constexpr char kArchLibPlugin[] =
+    "lib/" ORVANE_LIBRARY_ARCHITECTURE "/orvane/orvane-remote.so";
 
 class PlantedCopy {
  public:
@@ -25,16 +29,15 @@ class PlantedCopy {
   PlantedCopy(const QString& program, const QString& plugin) {
     const QDir root(temp_.path());
     for (const char* folder :
-         {"bin/orvane", "lib/orvane", "lib/" ORVANE_LIBRARY_ARCHITECTURE "/orvane",
-          "libexec/orvane", "path", "plugins"}) {
+         {"bin/orvane", "lib/orvane", kArchLibFolder, "libexec/orvane", "path", "plugins"}) {
       ok_ = ok_ && root.mkpath(QString::fromLatin1(folder));
     }
     copy_ = root.filePath(QStringLiteral("bin/") + QFileInfo(program).fileName());
     ok_ = ok_ && QFile::copy(program, copy_);
     for (const char* place :
          {"bin/orvane-remote.so", "bin/orvane/orvane-remote.so", "lib/orvane/orvane-remote.so",
-          "lib/" ORVANE_LIBRARY_ARCHITECTURE "/orvane/orvane-remote.so",
-          "libexec/orvane/orvane-remote.so", "path/orvane-remote.so", "plugins/orvane-remote.so"}) {
+          kArchLibPlugin, "libexec/orvane/orvane-remote.so", "path/orvane-remote.so",
+          "plugins/orvane-remote.so"}) {
       ok_ = ok_ && QFile::copy(plugin, root.filePath(QString::fromLatin1(place)));
     }
     const QByteArray script = QByteArrayLiteral("#!/bin/sh\necho '") + kPlantedRemoteMarker +

@@ -103,7 +103,7 @@ constexpr const char* kZh[] = {"打开文件", "断开设备",      "消歌声�
                                "最大话筒", "Karaoke模式：", "高音"};
 constexpr const char* kEn[] = {
     "OpenFile", "Offline", "Vocal Mode:", "Max mic", "Karaoke Mode:", "Treble"};
-#define ORVANE_LANG(t) t[0], t[1], t[2], t[3], t[4], t[5]
+#define ORVANE_LANG(t) (t)[0], (t)[1], (t)[2], (t)[3], (t)[4], (t)[5]
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LanguageSwitchTest,

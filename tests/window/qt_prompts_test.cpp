@@ -39,7 +39,7 @@ namespace {
 
 // Runs `inspect` on the modal dialog as soon as it is open.
 void WhenModalOpens(std::function<void(QWidget*)> inspect) {
-  QTimer::singleShot(0, [inspect] {
+  QTimer::singleShot(0, [inspect = std::move(inspect)] {
     QWidget* modal = QApplication::activeModalWidget();
     ASSERT_NE(modal, nullptr);
     inspect(modal);
@@ -76,7 +76,7 @@ TEST_P(MessageBoxFitTest, BoxFitsItsCaptionAndEveryLineAndSpeaksThePanelsLanguag
   prompts.FollowLanguage([chinese = chinese] { return chinese ? kChinese : kEnglish; });
   const std::string text = MessageText(message, chinese ? kChinese : kEnglish);
   bool seen = false;
-  WhenModalOpens([&](QWidget* w) {
+  WhenModalOpens([&, chinese = chinese](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
     ASSERT_NE(box, nullptr);
     seen = true;
@@ -416,7 +416,7 @@ std::string SaveTyping(QtPrompts& prompts, const QString& folder, const QString&
     ASSERT_NE(name, nullptr);
     name->setText(typed);
     // Runs in the question's own event loop when one opens from the accept below.
-    QTimer::singleShot(0, dialog, [dialog, asked] {
+    QTimer::singleShot(0, dialog, [asked] {
       auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!question) return;
       if (asked) *asked = question->text();
