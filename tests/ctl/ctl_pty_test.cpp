@@ -189,7 +189,9 @@ TEST_P(CtlUploadSignalTest, SaysHowFarItGot) {
   while (!steps.empty() && steps.front() != testing::kUploadExampleSteps.front()) {
     steps.erase(steps.begin());
   }
-  EXPECT_GE(told, 12);
+  // The signal came once the unit had 12 steps: the 12th may still have been waiting for its
+  // acknowledgement.
+  EXPECT_GE(told, 11);
   EXPECT_LT(told, 26);
   EXPECT_TRUE(static_cast<int>(steps.size()) == told || static_cast<int>(steps.size()) == told + 1)
       << steps.size() << " steps reached the unit, " << told << " told";
