@@ -33,8 +33,8 @@ def source_face(path, weight):
 # The Latin letters fontconfig asks of an English face, on top of ASCII: with them the face
 # counts as one for Latin text, and Qt draws the Latin, the Chinese and the common characters
 # of a size with one font engine. Without them it made one engine for each script, and each
-# engine costs a matching of the font through fontconfig (about 2 M instructions) on the way
-# to the first frame, twice per size and weight.
+# engine costs a matching of the font through fontconfig on the way to the first frame, twice
+# per size and weight.
 ENGLISH_LETTERS = [*range(0xC0, 0x100), 0x152, 0x153, 0x178]
 
 

@@ -28,15 +28,13 @@
 //    port opened or the no-port message) comes right after that paint,
 //    before the event loop takes any input, so the user cannot act before
 //    the port is open; the scan's sixteen tries run at once, each on a thread
-//    of its own, and the port list shows about 7 ms after the window.
-//    Measured against a window of the same widgets (bench_fair_floor): the
-//    first scan prepared on a thread from the first line of main, as it was,
-//    slowed the main thread by about 5 ms of the 50 to the painted window
-//    (each phase of the start came later, by its trace points), more than
-//    the load after the paint costs. Threads that were tried and dropped,
-//    since no measurement showed them pay: fontconfig and Qt's font list read
-//    ahead on threads, the icon decoded ahead on a thread (0.98 of the start
-//    with all three and the scan's, over 41 paired starts, within the spread).
+//    of its own, so the port list shows right after the window.
+//    Against a window of the same widgets (bench_fair_floor), a first scan
+//    prepared on a thread from the first line of main slowed the main thread
+//    on the way to the painted window by more than the load after the paint
+//    costs. Threads that were tried and dropped, since no measurement showed
+//    them pay beyond the spread of paired starts: fontconfig and Qt's font
+//    list read ahead on threads, the icon decoded ahead on a thread.
 #include <unistd.h>
 
 #include <QApplication>

@@ -9,8 +9,8 @@
 namespace orvane {
 namespace {
 
-// Qt's enumeration walks every tty the system has (over 10 ms where there are
-// a few hundred), and the port scan asks for the map twice for each of the 16
+// Qt's enumeration walks every tty the system has (a few hundred on many
+// machines), and the port scan asks for the map twice for each of the 16
 // numbers: once to open, once for the entry's tooltip. One enumeration serves
 // every call within this span, so a scan pays for it once; an adapter plugged
 // in meanwhile shows at the next look after it. The links are read every time.

@@ -274,13 +274,13 @@ PortIdentity QtSerialPort::Identify(int comPort) {
 // on a port of its own on a thread of its own (a QThread, whose event
 // dispatcher the port's notifier needs), the same way Open tries one; the
 // consoles and the map (the links folder and Qt's enumeration of the system's
-// ttys, 5 to 8 ms) are read on the first of those threads. Nothing of it runs
-// on the calling thread, which BeginScan then blocks only for what is left.
-// A try's thread ends as soon as its try is done, so that BeginScan has no
-// threads left to end: ending sixteen of them (each with its event
-// dispatcher) one after the other there took 3 ms of the start. Sixteen at
-// once against one thread for all: the program's first scan, right after
-// its window's first paint, ends 6.8 ms after the paint against 13.5.
+// ttys, the slowest part) are read on the first of those threads. Nothing of
+// it runs on the calling thread, which BeginScan then blocks only for what is
+// left. A try's thread ends as soon as its try is done, so that BeginScan has
+// no threads left to end: ending sixteen of them (each with its event
+// dispatcher) one after the other there cost the start more than the scan.
+// Sixteen at once end the program's first scan, right after its window's
+// first paint, sooner than one thread for all.
 void QtSerialPort::PrepareScan() {
   probes_ = std::make_unique<QThreadPool>();
   probes_->setMaxThreadCount(kMaxComPort);
