@@ -32,7 +32,7 @@
 #include <memory>
 #include <vector>
 
-#include "session/session.h"
+#include "session/wiring.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
 #include "window/app_identity.h"

@@ -57,7 +57,7 @@
 #include "serial/qt_serial_port.h"
 #include "session/link_log.h"
 #include "session/orvane_unit.h"
-#include "session/session.h"
+#include "session/wiring.h"
 #include "window/app_identity.h"
 #include "window/end_requests.h"
 #include "window/panel_window.h"

@@ -24,7 +24,7 @@
 //  - A caption too wide for a one-line label is narrowed, not wrapped.
 //  - RunTimer is the session's TickTimer, with Sync as its hook: 10 ms, 50 ms
 //    while the tick is idle, and a tick at once when bytes reach the port
-//    (session.h has the rule, and what each wait lasts in wall time). Every
+//    (session/tick.h has the rule, and what each wait lasts in wall time). Every
 //    user event that starts something brings the shorter period back at the
 //    next tick.
 //  - The window is drawn as the model changes, an upload's included: greyed
@@ -45,7 +45,7 @@
 #include <vector>
 
 #include "panel/panel.h"
-#include "session/session.h"
+#include "session/tick.h"
 #include "session/tick_timer.h"
 #include "window/views.h"
 
