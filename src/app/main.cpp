@@ -35,14 +35,13 @@
 //    costs. Threads that were tried and dropped, since no measurement showed
 //    them pay beyond the spread of paired starts: fontconfig and Qt's font
 //    list read ahead on threads, the icon decoded ahead on a thread.
-#include <unistd.h>
-
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -163,7 +162,7 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext&, const QString&
   std::fprintf(stderr, "orvane-panel: no display to open the window on (%s)\n",
                NoDisplayDetail().c_str());
   std::fflush(stderr);
-  _exit(1);
+  std::_Exit(1);
 }
 
 // orvane.start (off by default) tells when the window was painted and the ports loaded.

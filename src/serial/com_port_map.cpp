@@ -37,7 +37,7 @@ std::vector<SerialDeviceEntry> EnumeratedSerialDevices() {
 
 ComPortMap ReadComPortMap() { return ReadComPortMap(ConsoleDevices()); }
 
-std::string ReadComPortDevice(int number, std::span<const dev_t> consoles,
+std::string ReadComPortDevice(int number, std::span<const DeviceNumber> consoles,
                               const SerialDeviceSource& devices) {
   if (number < 1 || number > kMaxComPort) return {};
   const std::vector<ComLinkEntry> links = ReadComLinks(ComLinksFolder(), consoles);
@@ -47,7 +47,8 @@ std::string ReadComPortDevice(int number, std::span<const dev_t> consoles,
   return ReadComPortMap(consoles, devices)[number];
 }
 
-ComPortMap ReadComPortMap(std::span<const dev_t> consoles, const SerialDeviceSource& devices) {
+ComPortMap ReadComPortMap(std::span<const DeviceNumber> consoles,
+                          const SerialDeviceSource& devices) {
   const std::vector<ComLinkEntry> links = ReadComLinks(ComLinksFolder(), consoles);
   // Links that fix every number leave no number to a device: the slow
   // enumeration is left out.
