@@ -5,7 +5,7 @@
 
 #include "link/frame.h"
 #include "params/param_table.h"
-#include "session/session.h"
+#include "session/tick.h"
 #include "support/orvane_tables.h"
 #include "support/panel_rig.h"
 

@@ -6,8 +6,8 @@
 
 #include <QApplication>
 
+#include "panel/panel.h"
 #include "serial/com_port_map.h"
-#include "session/session.h"
 #include "support/panel_rig.h"
 #include "window/panel_window.h"
 

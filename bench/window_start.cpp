@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "session/orvane_unit.h"
-#include "session/session.h"
+#include "session/wiring.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
 #include "window/app_identity.h"

@@ -160,11 +160,6 @@ if [ -f "$root$plugin" ]; then
   exported=$(readelf --dyn-syms -W "$root$plugin" |
     awk '($5 == "GLOBAL" || $5 == "WEAK") && $7 != "UND" {print $8}' | grep -v '^qt_plugin_' |
     tr '\n' ' ' || true)
-  # The sanitizers' build keeps the type information of Qt's classes it checks calls through
-  # (the undefined-behaviour sanitizer's vptr check looks them up by name): weak, and harmless.
-  if grep -q '^ORVANE_SANITIZE:[A-Z]*=ON' "$build/CMakeCache.txt"; then
-    exported=$(tr ' ' '\n' <<<"$exported" | grep -v -E '^_ZT[IS]' | tr '\n' ' ' | sed 's/ *$//' || true)
-  fi
   [ -z "$exported" ] || fault "$plugin exports more than the plugin's entry: $exported"
 fi
 man=$root/usr/share/man/man1/orvane-ctl.1.gz

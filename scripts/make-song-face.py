@@ -3,12 +3,13 @@
 glyphs of every text of the program (the window's captions, the message boxes, the menus),
 renamed so that it never stands in for the installed face or is taken for it.
 
-  make-song-face.py --font FILE --weight 400|700 --texts SRC_DIR --family NAME --output FILE
+  make-song-face.py --font FILE --weight 400|700 --texts TABLE... --family NAME --output FILE
 
 FILE is a .ttc collection or a single .otf; the face of the collection whose family is
 "Noto Serif CJK SC" and whose weight is the one asked for is taken. The texts are every
-character of the C++ sources under SRC_DIR above ASCII, all of printable ASCII, and the
-Chinese that Qt's own translation puts on the buttons of the program's boxes. The
+character above ASCII of the sources named after --texts (the program's text tables: the
+build lists them, so that an edit elsewhere does not make the face again), all of printable
+ASCII, and the Chinese that Qt's own translation puts on the buttons of the program's boxes. The
 font's copyright and licence entries are kept (SIL Open Font License 1.1, which allows
 modified versions such as this one under the same licence; see resources/fonts/OFL.txt).
 """
@@ -33,8 +34,8 @@ def source_face(path, weight):
 # The Latin letters fontconfig asks of an English face, on top of ASCII: with them the face
 # counts as one for Latin text, and Qt draws the Latin, the Chinese and the common characters
 # of a size with one font engine. Without them it made one engine for each script, and each
-# engine costs a matching of the font through fontconfig (about 2 M instructions) on the way
-# to the first frame, twice per size and weight.
+# engine costs a matching of the font through fontconfig on the way to the first frame, twice
+# per size and weight.
 ENGLISH_LETTERS = [*range(0xC0, 0x100), 0x152, 0x153, 0x178]
 
 
@@ -45,12 +46,11 @@ ENGLISH_LETTERS = [*range(0xC0, 0x100), 0x152, 0x153, 0x178]
 QT_BOX_BUTTONS = "确定"
 
 
-def program_texts(src_dir):
+def program_texts(tables):
     chars = {chr(c) for c in range(0x20, 0x7F)} | {chr(c) for c in ENGLISH_LETTERS}
     chars |= set(QT_BOX_BUTTONS)
-    for source in sorted(pathlib.Path(src_dir).rglob("*")):
-        if source.suffix in (".cpp", ".h"):
-            chars |= {c for c in source.read_text(encoding="utf-8") if ord(c) > 0x7F}
+    for table in tables:
+        chars |= {c for c in pathlib.Path(table).read_text(encoding="utf-8") if ord(c) > 0x7F}
     return "".join(sorted(chars))
 
 
@@ -72,7 +72,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--font", required=True)
     parser.add_argument("--weight", type=int, required=True)
-    parser.add_argument("--texts", required=True)
+    parser.add_argument("--texts", required=True, nargs="+")
     parser.add_argument("--family", required=True)
     parser.add_argument("--output", required=True)
     args = parser.parse_args()

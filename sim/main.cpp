@@ -1,13 +1,9 @@
 // orvane-sim: the simulated unit on a pseudo-terminal registered as a COM port, and a monitor
 // of every byte that passes, decoded frame by frame. See --help.
-#include <signal.h>
-#include <unistd.h>
-
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -19,6 +15,7 @@
 
 #include "link/com_links.h"
 #include "option_values.h"
+#include "process.h"
 #include "pty_transport.h"
 #include "unit_sim.h"
 
@@ -34,10 +31,6 @@ using orvane::sim::ReadWhole;
 using orvane::sim::SimEvent;
 using orvane::sim::UnitSim;
 
-volatile sig_atomic_t g_stop = 0;
-
-void OnSignal(int) { g_stop = 1; }
-
 constexpr const char* kDescription =
     "The simulated unit on a pseudo-terminal, registered as a COM port for the panel.\n"
     "Prints every byte in both directions, decoded, unless --quiet.";
@@ -50,7 +43,7 @@ struct Options {
   std::vector<PlayStep> play;
   double randomEvery = 0;
   bool quiet = false;
-  pid_t exitWithPid = 0;
+  long exitWithPid = 0;
 };
 
 // The options as the parser knows them, one row each; the ranges of the
@@ -111,13 +104,13 @@ bool ReadNumbers(const QCommandLineParser& parser, Options& o, std::string& erro
     if (!ParsePlay(spec.toStdString(), o.play, error)) return false;
   }
   if (given("exit-with-pid")) {
-    if (!ReadWhole("--exit-with-pid", text("exit-with-pid"), 1,
-                   static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max()), n, error)) {
+    if (!ReadWhole("--exit-with-pid", text("exit-with-pid"), 1, orvane::sim::kMaxProcessId, n,
+                   error)) {
       return false;
     }
-    o.exitWithPid = static_cast<pid_t>(n);
+    o.exitWithPid = static_cast<long>(n);
     // Ending at once with status 0 would pass for a unit that ran.
-    if (kill(o.exitWithPid, 0) != 0 && errno == ESRCH) {
+    if (orvane::sim::ProcessGone(o.exitWithPid)) {
       error = "--exit-with-pid: no process " + std::to_string(n) + " is running";
       return false;
     }
@@ -161,8 +154,6 @@ bool ParseArgs(const QStringList& args, Options& o, std::string& error, bool& he
   return ReadNumbers(parser, o, error);
 }
 
-bool ProcessGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,14 +173,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  struct sigaction sa {};
-  sa.sa_handler = OnSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no SA_RESTART: the signal has to cut the poll short
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
-  signal(SIGPIPE, SIG_IGN);
+  orvane::sim::StopOnEndRequests();
 
   UnitSim unit(opts.seed);
   unit.SetFaults(opts.faults);
@@ -217,9 +201,9 @@ int main(int argc, char** argv) {
   std::int64_t nextRandom = randomEveryMs > 0 ? randomEveryMs : -1;
   const std::int64_t closeAt = opts.closeAfter >= 0 ? std::llround(opts.closeAfter * 1000) : -1;
 
-  while (!g_stop) {
+  while (!orvane::sim::StopRequested()) {
     const std::int64_t now = line.NowMs();
-    if (opts.exitWithPid != 0 && ProcessGone(opts.exitWithPid)) break;
+    if (opts.exitWithPid != 0 && orvane::sim::ProcessGone(opts.exitWithPid)) break;
     while (nextPlay < opts.play.size() && opts.play[nextPlay].atMs <= now) {
       const PlayStep& s = opts.play[nextPlay++];
       unit.FrontPanelChange(s.param, static_cast<std::uint8_t>(s.value));

@@ -60,7 +60,7 @@
 #include "program/units.h"
 #include "program/x_session.h"
 #include "session/orvane_unit.h"
-#include "session/session.h"
+#include "session/wiring.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
 #include "support/loopback_client.h"

@@ -28,23 +28,20 @@
 //    port opened or the no-port message) comes right after that paint,
 //    before the event loop takes any input, so the user cannot act before
 //    the port is open; the scan's sixteen tries run at once, each on a thread
-//    of its own, and the port list shows about 7 ms after the window.
-//    Measured against a window of the same widgets (bench_fair_floor): the
-//    first scan prepared on a thread from the first line of main, as it was,
-//    slowed the main thread by about 5 ms of the 50 to the painted window
-//    (each phase of the start came later, by its trace points), more than
-//    the load after the paint costs. Threads that were tried and dropped,
-//    since no measurement showed them pay: fontconfig and Qt's font list read
-//    ahead on threads, the icon decoded ahead on a thread (0.98 of the start
-//    with all three and the scan's, over 41 paired starts, within the spread).
-#include <unistd.h>
-
+//    of its own, so the port list shows right after the window.
+//    Against a window of the same widgets (bench_fair_floor), a first scan
+//    prepared on a thread from the first line of main slowed the main thread
+//    on the way to the painted window by more than the load after the paint
+//    costs. Threads that were tried and dropped, since no measurement showed
+//    them pay beyond the spread of paired starts: fontconfig and Qt's font
+//    list read ahead on threads, the icon decoded ahead on a thread.
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -59,7 +56,7 @@
 #include "serial/qt_serial_port.h"
 #include "session/link_log.h"
 #include "session/orvane_unit.h"
-#include "session/session.h"
+#include "session/wiring.h"
 #include "window/app_identity.h"
 #include "window/end_requests.h"
 #include "window/panel_window.h"
@@ -165,7 +162,7 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext&, const QString&
   std::fprintf(stderr, "orvane-panel: no display to open the window on (%s)\n",
                NoDisplayDetail().c_str());
   std::fflush(stderr);
-  _exit(1);
+  std::_Exit(1);
 }
 
 // orvane.start (off by default) tells when the window was painted and the ports loaded.

@@ -1,8 +1,7 @@
 #include "ctl/ctl_prompts.h"
 
-#include <unistd.h>
-
-#include <climits>
+#include <filesystem>
+#include <system_error>
 
 namespace orvane::ctl {
 
@@ -13,8 +12,9 @@ void CtlPrompts::MessageBox(const std::string& text, const std::string&) {
 
 // A command's files are named relative to where it runs, for opening and saving alike.
 std::string CtlPrompts::DialogFolder(DialogUse) {
-  char cwd[PATH_MAX];
-  return getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) : std::string(".");
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  return error ? std::string(".") : here.string();
 }
 
 std::optional<Message> MessageOfText(const std::string& text) {

@@ -15,8 +15,11 @@
 #include "model/leading_number.h"
 #include "remote/remote_loader.h"
 #include "serial/com_port_map.h"
+#include "session/connection.h"
 #include "session/orvane_unit.h"
-#include "session/session.h"
+#include "session/ports.h"
+#include "session/tick.h"
+#include "session/wiring.h"
 
 namespace orvane::ctl {
 namespace {

@@ -1,10 +1,9 @@
 #include "ctl/file_settings.h"
 
-#include <sys/stat.h>
-
 #include <optional>
 
 #include "ctl/settings.h"
+#include "files/file_access.h"
 #include "files/param_file.h"
 #include "files/param_file_format.h"
 
@@ -13,10 +12,7 @@ namespace {
 
 // A file whose first MiB was read and holds no 25 lines is not one the panel
 // takes; one that could not be read is told as such.
-bool Missing(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) != 0;
-}
+bool Missing(const std::string& path) { return KindOfFile(path) == FileKind::Missing; }
 
 }  // namespace
 

@@ -4,13 +4,9 @@
 // A request to end from outside (Ctrl+C, SIGTERM, a hang-up, a reader of
 // our output that went away) signs the unit off before the program ends,
 // as closing the panel's window does; so does a line that cannot be written.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,25 +15,11 @@
 #include "ctl/command_line.h"
 #include "ctl/ctl_session.h"
 #include "ctl/report.h"
+#include "ctl/standard_streams.h"
 #include "serial/qt_serial_port.h"
 #include "session/end_requests.h"
 
 namespace {
-
-// A program started with standard input, output or error closed would hand
-// those numbers to the first files it opens (the signal pipe, the port), and
-// a log line or a result would land there. Each one closed is opened on
-// /dev/null before anything else.
-void OpenClosedStandardDescriptors() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-    if (opened >= 0 && opened != fd) {
-      dup2(opened, fd);
-      close(opened);
-    }
-  }
-}
 
 // Standard output of a command that printed outside the report (--help,
 // --version) or whose last line is still buffered: a write that failed is
@@ -52,11 +34,14 @@ int Finish(orvane::ctl::Report& report, int status) {
   return status;
 }
 
-// The exit status tells which signal ended the command (130 for SIGINT, 143
-// for SIGTERM): the window's own requests to end, with SIGPIPE beside them.
+// The exit status tells which request ended the command (130 for Ctrl+C, 143
+// for SIGTERM): the window's own requests to end, with a reader of our output
+// that went away beside them.
 void InterruptOnSignals(orvane::ctl::CtlSession& session) {
-  orvane::WatchEndRequests({SIGINT, SIGTERM, SIGHUP, SIGPIPE},
-                           [&session](int signal) { session.Interrupt(signal); });
+  using orvane::EndRequest;
+  orvane::WatchEndRequests(
+      {EndRequest::Interrupt, EndRequest::Terminate, EndRequest::HangUp, EndRequest::OutputGone},
+      [&session](EndRequest r) { session.Interrupt(orvane::EndRequestNumber(r)); });
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 #include "ctl/report.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "ctl/command_line.h"
+#include "ctl/standard_streams.h"
 
 namespace orvane::ctl {
 
@@ -65,7 +64,7 @@ JsonObject& JsonObject::Add(std::string_view key, const std::vector<std::string>
 }
 
 Report::Report(bool json, std::FILE* out, std::FILE* err)
-    : json_(json), out_(out), err_(err), outTerminal_(isatty(fileno(out)) == 1) {}
+    : json_(json), out_(out), err_(err), outTerminal_(IsTerminal(out)) {}
 
 void Report::Write(const std::string& text) {
   if (outError_ != 0) return;

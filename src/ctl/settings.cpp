@@ -11,7 +11,7 @@
 #include "panel/messages.h"
 #include "params/offline.h"
 #include "params/param_table.h"
-#include "session/session.h"
+#include "session/wiring.h"
 
 namespace orvane::ctl {
 namespace {

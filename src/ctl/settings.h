@@ -25,7 +25,6 @@
 #include "ctl/ctl_prompts.h"
 #include "panel/panel.h"
 #include "params/param_table.h"
-#include "session/session.h"
 
 namespace orvane::ctl {
 

@@ -8,14 +8,14 @@
 // ttyUSB10), so a number does not jump when a tenth adapter appears. A device
 // a link already names gets no second number. Numbers above 16 are never
 // given. Every console is left out, whether a link names it or Qt lists it
-// (see IsConsole). These are the pure rules of the panel's port enumerator;
+// (see IsConsole). These are the rules of the panel's port enumerator, pure
+// in com_numbering.cpp, the system's device facts in com_numbering_posix.cpp;
 // serial/com_port_map.h applies them to the machine's devices as Qt
 // enumerates them (see link/port_enumerator.h for what an enumerator is).
 #pragma once
 
-#include <sys/types.h>
-
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,6 +23,13 @@
 #include "link/com_links.h"
 
 namespace orvane {
+
+// A device node's number (major and minor), as the system gives it: the
+// consoles are known by it. The platform's own type fits in it.
+using DeviceNumber = std::uint64_t;
+
+// "COM7" -> 7; 0 for anything else, "COM07" included.
+int ComNumberOfName(const std::string& name);
 
 // One COMn link of the links folder.
 struct ComLinkEntry {
@@ -58,18 +65,19 @@ bool EveryNumberLinked(std::span<const ComLinkEntry> links);
 // port for the unit: it is never listed, so never opened nor written. It is
 // known by what the kernel says, not by its name. A file that cannot be read
 // adds nothing.
-std::vector<dev_t> ConsoleDevices(const std::string& consolesFile = "/proc/consoles",
-                                  const std::string& activeFile = "/sys/class/tty/console/active");
+std::vector<DeviceNumber> ConsoleDevices(
+    const std::string& consolesFile = "/proc/consoles",
+    const std::string& activeFile = "/sys/class/tty/console/active");
 // Whether a device number is a console whatever the kernel files say: the
 // process's own terminal /dev/tty (5:0), /dev/console (5:1), and the virtual
 // consoles /dev/tty0 to /dev/tty63 (4:0 to 4:63; 4:64 on is ttyS0 on).
 // Frames written to any of them land on a screen or on the console.
-bool IsConsoleAlias(dev_t device);
+bool IsConsoleAlias(DeviceNumber device);
 // Whether the device at path (links followed) is a console: one of consoles
 // (as ConsoleDevices gives them) or an alias above. Known by the node's device
 // number, so any name or link for it is caught; only stat() is asked, the
 // device is never opened.
-bool IsConsole(const std::string& path, std::span<const dev_t> consoles);
+bool IsConsole(const std::string& path, std::span<const DeviceNumber> consoles);
 
 // Whether the node at path (links followed) is a terminal device, of one of
 // the tty drivers that drivers (as /proc/tty/drivers) lists by device numbers:
@@ -85,7 +93,7 @@ bool IsTerminalDevice(const std::string& path,
 // The COMn symlinks (n 1 to 16) of a folder; other entries are ignored. A
 // link to a console (IsConsole) reads as a link whose device is gone.
 std::vector<ComLinkEntry> ReadComLinks(const std::string& folder,
-                                       std::span<const dev_t> consoles = {});
+                                       std::span<const DeviceNumber> consoles = {});
 
 // The canonical path of a file, every symlink resolved; "" when it does not resolve.
 std::string CanonicalPath(const std::string& path);

@@ -1,5 +1,5 @@
 // What the panel asks of the desktop: modal message boxes, the file dialogs,
-// the folder the dialogs open in, and ending the program. qt/ implements it
+// the folder the dialogs open in, and ending the program. window/ implements it
 // with QMessageBox and QFileDialog; tests implement it with a recording fake.
 #pragma once
 

@@ -1,16 +1,10 @@
 #include "remote/connection_guard.h"
 
-#include <arpa/inet.h>
-#include <dirent.h>
-#include <netinet/in.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QTcpSocket>
 #include <algorithm>
 #include <cstring>
 
+#include "remote/descriptors.h"
 #include "session/link_log.h"
 
 namespace orvane::remote {
@@ -50,59 +44,10 @@ constexpr qint64 kLingerBytes = 256 * kKiB;
 // Connections over a cap are answered on the bare descriptor and closed: no socket object,
 // no buffer, nothing read.
 void RefuseDescriptor(qintptr descriptor, int status) {
-  const QByteArray answer = Refusal(status);
-  (void)::send(static_cast<int>(descriptor), answer.constData(), answer.size(),
-               MSG_DONTWAIT | MSG_NOSIGNAL);
-  ::close(static_cast<int>(descriptor));
-}
-
-// The peer a connection counts against: its IPv4 address (an IPv4 address mapped into IPv6
-// included), or the /64 network of an IPv6 address, since one machine may use many of those.
-QByteArray PeerKey(qintptr descriptor) {
-  sockaddr_storage at{};
-  socklen_t size = sizeof at;
-  if (::getpeername(static_cast<int>(descriptor), reinterpret_cast<sockaddr*>(&at), &size) != 0) {
-    return {};
-  }
-  if (at.ss_family == AF_INET) {
-    const auto* v4 = reinterpret_cast<const sockaddr_in*>(&at);
-    return QByteArray(reinterpret_cast<const char*>(&v4->sin_addr), 4);
-  }
-  if (at.ss_family == AF_INET6) {
-    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&at);
-    const auto* bytes = reinterpret_cast<const char*>(&v6->sin6_addr);
-    if (IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr)) return QByteArray(bytes + 12, 4);
-    return QByteArray(bytes, 8) + "/64";
-  }
-  return {};
-}
-
-long SoftDescriptorLimit() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
-  return limit.rlim_cur == RLIM_INFINITY ? kDescriptorTarget : static_cast<long>(limit.rlim_cur);
-}
-
-void RaiseDescriptorLimit() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
-  const rlim_t target = std::min<rlim_t>(limit.rlim_max, kDescriptorTarget);
-  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < target) {
-    limit.rlim_cur = target;
-    setrlimit(RLIMIT_NOFILE, &limit);
-  }
+  AnswerAndClose(descriptor, Refusal(status));
 }
 
 }  // namespace
-
-int OpenDescriptors() {
-  DIR* dir = opendir("/proc/self/fd");
-  if (dir == nullptr) return 0;
-  int count = 0;
-  while (const dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
-  closedir(dir);
-  return count - 1;  // the folder's own descriptor
-}
 
 // What the guard knows of one connection: a child of its socket, so that it goes when the
 // socket goes, whatever disconnected the socket's signals meanwhile (Qt's HTTP server cuts
@@ -179,8 +124,7 @@ class ConnectionGuard::Watch : public QObject {
       if (dropped > kLingerBytes) Abort();
     });
     connect(socket_, &QIODevice::bytesWritten, this, [this] {
-      if (socket_->bytesToWrite() == 0)
-        ::shutdown(static_cast<int>(socket_->socketDescriptor()), SHUT_WR);
+      if (socket_->bytesToWrite() == 0) ShutForWriting(socket_->socketDescriptor());
     });
     socket_->write(Refusal(status));
     state = State::Closing;
@@ -245,9 +189,9 @@ ConnectionGuard::~ConnectionGuard() {
 }
 
 bool ConnectionGuard::Start(const QHostAddress& address, quint16 port) {
-  RaiseDescriptorLimit();
+  RaiseDescriptorLimit(kDescriptorTarget);
   if (!listen(address, port)) return false;
-  softLimit_ = SoftDescriptorLimit();
+  softLimit_ = SoftDescriptorLimit(kDescriptorTarget);
   const long spare = softLimit_ - OpenDescriptors() - limits_.reservedDescriptors;
   capacity_ = static_cast<int>(std::clamp<long>(spare, 0, limits_.maxConnections));
   return true;

@@ -9,8 +9,8 @@
 namespace orvane {
 namespace {
 
-// Qt's enumeration walks every tty the system has (over 10 ms where there are
-// a few hundred), and the port scan asks for the map twice for each of the 16
+// Qt's enumeration walks every tty the system has (a few hundred on many
+// machines), and the port scan asks for the map twice for each of the 16
 // numbers: once to open, once for the entry's tooltip. One enumeration serves
 // every call within this span, so a scan pays for it once; an adapter plugged
 // in meanwhile shows at the next look after it. The links are read every time.
@@ -37,7 +37,7 @@ std::vector<SerialDeviceEntry> EnumeratedSerialDevices() {
 
 ComPortMap ReadComPortMap() { return ReadComPortMap(ConsoleDevices()); }
 
-std::string ReadComPortDevice(int number, std::span<const dev_t> consoles,
+std::string ReadComPortDevice(int number, std::span<const DeviceNumber> consoles,
                               const SerialDeviceSource& devices) {
   if (number < 1 || number > kMaxComPort) return {};
   const std::vector<ComLinkEntry> links = ReadComLinks(ComLinksFolder(), consoles);
@@ -47,7 +47,8 @@ std::string ReadComPortDevice(int number, std::span<const dev_t> consoles,
   return ReadComPortMap(consoles, devices)[number];
 }
 
-ComPortMap ReadComPortMap(std::span<const dev_t> consoles, const SerialDeviceSource& devices) {
+ComPortMap ReadComPortMap(std::span<const DeviceNumber> consoles,
+                          const SerialDeviceSource& devices) {
   const std::vector<ComLinkEntry> links = ReadComLinks(ComLinksFolder(), consoles);
   // Links that fix every number leave no number to a device: the slow
   // enumeration is left out.

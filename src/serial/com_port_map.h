@@ -15,7 +15,7 @@
 namespace orvane {
 
 // The device numbers of the consoles, asked afresh at every look.
-using ConsoleSource = std::function<std::vector<dev_t>()>;
+using ConsoleSource = std::function<std::vector<DeviceNumber>()>;
 // The serial devices of the system, as Qt enumerates them.
 using SerialDeviceSource = std::function<std::vector<SerialDeviceEntry>()>;
 
@@ -25,14 +25,14 @@ std::vector<SerialDeviceEntry> EnumeratedSerialDevices();
 // The map of this machine now: the links folder and the system's serial
 // devices (by default Qt's enumeration), every console left out (IsConsole):
 // those given, and the aliases of IsConsoleAlias.
-ComPortMap ReadComPortMap(std::span<const dev_t> consoles,
+ComPortMap ReadComPortMap(std::span<const DeviceNumber> consoles,
                           const SerialDeviceSource& devices = EnumeratedSerialDevices);
 // The same with the consoles the kernel names (ConsoleDevices()).
 ComPortMap ReadComPortMap();
 // The device of one COM number now ("" for none): a link COMn fixes it
 // whatever the system's devices are, so only a number without a link asks
 // for the slow enumeration.
-std::string ReadComPortDevice(int number, std::span<const dev_t> consoles,
+std::string ReadComPortDevice(int number, std::span<const DeviceNumber> consoles,
                               const SerialDeviceSource& devices = EnumeratedSerialDevices);
 
 class ComPortEnumerator : public PortEnumerator {

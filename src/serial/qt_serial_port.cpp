@@ -1,17 +1,13 @@
 #include "serial/qt_serial_port.h"
 
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QThread>
 #include <QThreadPool>
 #include <algorithm>
-#include <cerrno>
 #include <climits>
+
+#include "serial/line.h"
 
 namespace orvane {
 namespace {
@@ -68,14 +64,20 @@ void Configure(QSerialPort& port) {
 // it as a custom rate, and an open whose settings the driver refuses fails.
 // The enumerator names no console; the node is asked again here, right before
 // the open, so that no path to one is ever opened.
-OpenResult OpenNode(QSerialPort& port, const std::string& device, std::span<const dev_t> consoles) {
+OpenResult OpenNode(QSerialPort& port, const std::string& device,
+                    std::span<const DeviceNumber> consoles) {
   if (device.empty() || IsConsole(device, consoles)) return OpenResult::NoSuchPort;
   // Asked of the node itself, so that "not in the dialout group" is told apart
   // from a device that another program holds, which Qt reports the same way.
-  if (access(device.c_str(), R_OK | W_OK) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return OpenResult::NoSuchPort;
-    if (errno == EACCES || errno == EPERM || errno == EROFS) return OpenResult::PermissionDenied;
-    return OpenResult::OtherError;
+  switch (AccessOfDevice(device)) {
+    case DeviceAccess::Allowed:
+      break;
+    case DeviceAccess::Missing:
+      return OpenResult::NoSuchPort;
+    case DeviceAccess::Denied:
+      return OpenResult::PermissionDenied;
+    case DeviceAccess::Other:
+      return OpenResult::OtherError;
   }
   port.setPortName(QString::fromStdString(device));
   if (port.open(QIODevice::ReadWrite)) return OpenResult::Ok;
@@ -158,9 +160,7 @@ void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
 
 bool QtSerialPort::LineDead() const {
   if (!port_.isOpen()) return false;
-  pollfd probe{static_cast<int>(port_.handle()), POLLOUT, 0};
-  if (poll(&probe, 1, 0) < 0) return errno != EINTR;
-  return (probe.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+  return LineHungUp(port_.handle());
 }
 
 bool QtSerialPort::Usable() {
@@ -187,9 +187,9 @@ void QtSerialPort::ReadWithoutEventLoop() {
   const auto done = qScopeGuard([this] { pulling_ = false; });
   for (int pull = 0; pull < kMaxPullsPerCall && !dead_; ++pull) {
     // Qt's own wait takes a hang-up without input for a timeout.
-    pollfd probe{static_cast<int>(port_.handle()), POLLIN, 0};
-    if (poll(&probe, 1, 0) <= 0) return;
-    if ((probe.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+    const LineInput input = InputOfLine(port_.handle());
+    if (input == LineInput::None) return;
+    if (input == LineInput::HungUp) {
       dead_ = true;
       return;
     }
@@ -256,10 +256,8 @@ void QtSerialPort::Drain(int timeoutMs) {
     if (!port_.waitForBytesWritten(left())) break;
   }
   // Then the system's own queue; tcdrain() could wait forever on a stuck line.
-  int queued = 0;
-  while (!dead_ && left() > 0 && ioctl(static_cast<int>(port_.handle()), TIOCOUTQ, &queued) == 0 &&
-         queued > 0) {
-    usleep(1000);
+  while (!dead_ && left() > 0 && LineOutputQueued(port_.handle()) > 0) {
+    QThread::usleep(1000);
   }
   Usable();
 }
@@ -274,20 +272,20 @@ PortIdentity QtSerialPort::Identify(int comPort) {
 // on a port of its own on a thread of its own (a QThread, whose event
 // dispatcher the port's notifier needs), the same way Open tries one; the
 // consoles and the map (the links folder and Qt's enumeration of the system's
-// ttys, 5 to 8 ms) are read on the first of those threads. Nothing of it runs
-// on the calling thread, which BeginScan then blocks only for what is left.
-// A try's thread ends as soon as its try is done, so that BeginScan has no
-// threads left to end: ending sixteen of them (each with its event
-// dispatcher) one after the other there took 3 ms of the start. Sixteen at
-// once against one thread for all: the program's first scan, right after
-// its window's first paint, ends 6.8 ms after the paint against 13.5.
+// ttys, the slowest part) are read on the first of those threads. Nothing of
+// it runs on the calling thread, which BeginScan then blocks only for what is
+// left. A try's thread ends as soon as its try is done, so that BeginScan has
+// no threads left to end: ending sixteen of them (each with its event
+// dispatcher) one after the other there cost the start more than the scan.
+// Sixteen at once end the program's first scan, right after its window's
+// first paint, sooner than one thread for all.
 void QtSerialPort::PrepareScan() {
   probes_ = std::make_unique<QThreadPool>();
   probes_->setMaxThreadCount(kMaxComPort);
   probes_->setExpiryTimeout(0);
   preparedResults_.fill(OpenResult::NoSuchPort);
   probes_->start([this] {
-    const std::vector<dev_t> consoles = consoles_();
+    const std::vector<DeviceNumber> consoles = consoles_();
     preparedPorts_ = ports_->Ports();
     for (int n = 1; n <= kMaxComPort; ++n) {
       const std::string device = (*preparedPorts_)[n].device;

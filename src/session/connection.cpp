@@ -1,10 +1,11 @@
 // Connect, Offline, Reset, Exit and the closing of the window. Exit and
 // closing wait a moment (at most kSignOffDrainMs) for the sign-off frame to
 // leave the port, so that the unit hears it before the program ends.
+#include "session/connection.h"
+
 #include "link/frame.h"
 #include "panel/messages.h"
 #include "params/offline.h"
-#include "session/session.h"
 
 namespace orvane {
 namespace {

@@ -12,7 +12,28 @@ namespace orvane {
 namespace {
 
 int requestPipe[2] = {-1, -1};
-std::function<void(int)>* onRequestNow = nullptr;
+std::function<void(EndRequest)>* onRequestNow = nullptr;
+
+int SignalOf(EndRequest request) {
+  switch (request) {
+    case EndRequest::Interrupt:
+      return SIGINT;
+    case EndRequest::Terminate:
+      return SIGTERM;
+    case EndRequest::HangUp:
+      return SIGHUP;
+    case EndRequest::OutputGone:
+      return SIGPIPE;
+  }
+  return SIGTERM;
+}
+
+EndRequest RequestOf(int signal) {
+  for (EndRequest r : {EndRequest::Interrupt, EndRequest::HangUp, EndRequest::OutputGone}) {
+    if (SignalOf(r) == signal) return r;
+  }
+  return EndRequest::Terminate;
+}
 
 // The signal's number goes down the pipe (each of them is below 128).
 void OnSignal(int signal) {
@@ -24,10 +45,13 @@ void OnSignal(int signal) {
 
 }  // namespace
 
-bool WatchEndRequests(std::initializer_list<int> which, std::function<void(int)> onRequest) {
+int EndRequestNumber(EndRequest request) { return SignalOf(request); }
+
+bool WatchEndRequests(std::initializer_list<EndRequest> which,
+                      std::function<void(EndRequest)> onRequest) {
   if (requestPipe[0] < 0) {
     if (pipe2(requestPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-    onRequestNow = new std::function<void(int)>;
+    onRequestNow = new std::function<void(EndRequest)>;
     auto* notifier =
         new QSocketNotifier(requestPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
@@ -35,7 +59,7 @@ bool WatchEndRequests(std::initializer_list<int> which, std::function<void(int)>
       ssize_t n;
       while ((n = read(requestPipe[0], buf, sizeof buf)) > 0) {
         for (ssize_t i = 0; i < n; ++i) {
-          if (*onRequestNow) (*onRequestNow)(static_cast<unsigned char>(buf[i]));
+          if (*onRequestNow) (*onRequestNow)(RequestOf(static_cast<unsigned char>(buf[i])));
         }
       }
     });
@@ -46,7 +70,7 @@ bool WatchEndRequests(std::initializer_list<int> which, std::function<void(int)>
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
-  for (int s : which) sigaction(s, &sa, nullptr);
+  for (EndRequest r : which) sigaction(SignalOf(r), &sa, nullptr);
   return true;
 }
 

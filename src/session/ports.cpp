@@ -9,11 +9,12 @@
 // Opening the port of a selected entry can fail after the scan (another
 // program took it, the user may not open it): the user is told, and the
 // port stays closed, so that Connect asks for a valid port.
+#include "session/ports.h"
+
 #include <string>
 
 #include "link/port_enumerator.h"
 #include "panel/messages.h"
-#include "session/session.h"
 
 namespace orvane {
 

@@ -1,3 +1,5 @@
+#include "session/tick.h"
+
 #include <climits>
 
 #include "device/frame_reader.h"
@@ -7,7 +9,6 @@
 #include "panel/messages.h"
 #include "params/offline.h"
 #include "params/param_table.h"
-#include "session/session.h"
 
 namespace orvane {
 namespace {

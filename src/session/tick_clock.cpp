@@ -3,7 +3,7 @@
 #include <chrono>
 #include <climits>
 
-#include "session/session.h"
+#include "session/tick.h"
 
 namespace orvane {
 namespace {

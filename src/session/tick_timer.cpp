@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+#include "session/tick.h"
+
 namespace orvane {
 
 TickTimer::TickTimer(Panel& panel, std::function<void()> afterTick, TickClock::Now now)

@@ -5,7 +5,7 @@
 // wall time.
 //
 // Each tick stands for the wall time since the one before (TickClock), and the
-// next comes when TickPeriodMs (session.h) says: when a wait runs out, or
+// next comes when TickPeriodMs (tick.h) says: when a wait runs out, or
 // never while nothing runs. While the timer runs, bytes that reach the port
 // and a port that fails bring a tick at once (the port's arrival hook), so an
 // acknowledgement or a frame of the unit's is taken as it comes.
@@ -15,7 +15,7 @@
 #include <functional>
 
 #include "panel/panel.h"
-#include "session/session.h"
+#include "session/tick.h"
 #include "session/tick_clock.h"
 
 namespace orvane {

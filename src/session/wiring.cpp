@@ -1,10 +1,13 @@
+#include "session/wiring.h"
+
 #include "files/param_file.h"
 #include "panel/language.h"
 #include "panel/messages.h"
 #include "params/handlers.h"
 #include "params/offline.h"
 #include "params/param_table.h"
-#include "session/session.h"
+#include "session/connection.h"
+#include "session/ports.h"
 
 namespace orvane {
 namespace {

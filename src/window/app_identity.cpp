@@ -22,10 +22,10 @@ QString AppVersion() { return QStringLiteral(ORVANE_VERSION); }
 
 namespace {
 
-// The icon's pictures are decoded once, on a thread: a QIcon given the files
-// decodes every size at once (the 256-pixel picture most of all), and the
-// application and each window took the icon afresh, two full decodings,
-// about 8 ms, on the way to the first frame.
+// The icon's pictures are decoded once: a QIcon given the files decodes every
+// size at once (the 256-pixel picture most of all), and the application and
+// each window took the icon afresh, two full decodings on the way to the
+// first frame.
 std::vector<QImage> DecodeIcon() {
   LoadIconResources();
   std::vector<QImage> images;

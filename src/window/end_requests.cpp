@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QThread>
 #include <QTimer>
-#include <csignal>
 
 #include "session/end_requests.h"
 #include "window/panel_window.h"
@@ -39,7 +38,8 @@ void CloseWhenFree(PanelWindow& window, int waitBelow) {
 }  // namespace
 
 void CloseOnEndRequests(PanelWindow& window) {
-  WatchEndRequests({SIGTERM, SIGINT, SIGHUP}, [&window](int) { CloseWhenFree(window, 0); });
+  WatchEndRequests({EndRequest::Terminate, EndRequest::Interrupt, EndRequest::HangUp},
+                   [&window](EndRequest) { CloseWhenFree(window, 0); });
 }
 
 }  // namespace orvane

@@ -9,7 +9,8 @@
 #include <QScreen>
 #include <array>
 
-#include "session/session.h"
+#include "session/connection.h"
+#include "session/tick.h"
 #include "window/app_identity.h"
 #include "window/menu_bar.h"
 #include "window/panel_look.h"

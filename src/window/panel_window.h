@@ -22,11 +22,11 @@
 //    beneath the controls that take input, and the command buttons on top:
 //    the check box's back colour reaches over the Mute button otherwise.
 //  - A caption too wide for a one-line label is narrowed, not wrapped.
-//  - RunTimer is the session's TickTimer, with Sync as its hook: 10 ms, 50 ms
-//    while the tick is idle, and a tick at once when bytes reach the port
-//    (session.h has the rule, and what each wait lasts in wall time). Every
-//    user event that starts something brings the shorter period back at the
-//    next tick.
+//  - RunTimer is the session's TickTimer, with Sync as its hook: it ticks when
+//    the soonest wait that runs needs it, at once when bytes reach the port,
+//    and not at all while nothing runs (session/tick.h has the rule, and what
+//    each wait lasts in wall time). Every user event that starts something
+//    asks for the next tick again.
 //  - The window is drawn as the model changes, an upload's included: greyed
 //    while it runs, with the values loaded. Its first step goes out before
 //    that drawing, at the tick due at once that follows the load, and the
@@ -45,7 +45,7 @@
 #include <vector>
 
 #include "panel/panel.h"
-#include "session/session.h"
+#include "session/tick.h"
 #include "session/tick_timer.h"
 #include "window/views.h"
 

@@ -138,8 +138,8 @@ class PanelFileDialog : public QFileDialog {
 
 // A closed dialog is torn down this long after it closed, not at once: the
 // teardown of a file dialog (its widgets, its folder model and the model's
-// thread) takes about 10 ms, and the load that follows an open starts an
-// upload, whose steps go out meanwhile (26 steps of 2 ms).
+// thread) takes longer than a step of an upload, and the load that follows an
+// open starts an upload, whose steps go out meanwhile.
 constexpr int kDialogTeardownDelayMs = 500;
 
 }  // namespace

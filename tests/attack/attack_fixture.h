@@ -37,6 +37,7 @@
 
 #include "integration/pty_panel_fixture.h"
 #include "link/com_links.h"
+#include "session/tick.h"
 #include "support/orvane_tables.h"
 #include "support/process_stats.h"
 

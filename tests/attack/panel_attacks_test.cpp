@@ -6,6 +6,7 @@
 #include <string>
 
 #include "attack_fixture.h"
+#include "session/tick.h"
 #include "support/orvane_tables.h"
 #include "unit_sim.h"
 

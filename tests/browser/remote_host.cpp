@@ -53,7 +53,7 @@
 #include "remote/page_protocol.h"
 #include "remote/served_remote.h"
 #include "serial/qt_serial_port.h"
-#include "session/session.h"
+#include "session/wiring.h"
 #include "support/orvane_tables.h"
 #include "unit_sim.h"
 #include "window/panel_widgets.h"

@@ -10,6 +10,7 @@
 
 #include "device/device_fixture.h"
 #include "panel/messages.h"
+#include "session/tick.h"
 #include "support/orvane_tables.h"
 
 namespace orvane {

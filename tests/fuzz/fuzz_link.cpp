@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "params/param_table.h"
-#include "session/session.h"
+#include "session/tick.h"
 #include "support/orvane_tables.h"
 #include "support/panel_rig.h"
 

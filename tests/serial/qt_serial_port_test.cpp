@@ -28,7 +28,7 @@
 #include "link/com_links.h"
 #include "serial/line_settings_probe.h"
 #include "session/orvane_unit.h"
-#include "session/session.h"
+#include "session/wiring.h"
 #include "support/fake_prompts.h"
 #include "support/process_stats.h"
 #include "support/temp_folder.h"

@@ -1,5 +1,7 @@
 // Connect, Offline, Reset, Exit and the closing of the window, over the fake
 // port: what each writes, and the state each leaves.
+#include "session/connection.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "params/param_table.h"
-#include "session/session.h"
+#include "session/tick.h"
+#include "session/wiring.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
 #include "support/orvane_tables.h"

@@ -1,6 +1,8 @@
 // The port list over the fake port, whose Ports map says what each COM
 // number does when opened: which ports are listed, which one the load and
 // the drop-down open, and what the user is told when none will do.
+#include "session/ports.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "link/frame.h"
-#include "session/session.h"
+#include "panel/panel.h"
 #include "support/panel_rig.h"
 
 namespace orvane::testing {

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "params/handlers.h"
+#include "session/connection.h"
+#include "session/tick.h"
 #include "support/panel_rig.h"
 
 namespace orvane::testing {

@@ -15,6 +15,8 @@
 
 #include "link/frame.h"
 #include "panel/messages.h"
+#include "session/connection.h"
+#include "session/tick.h"
 #include "session/tick_clock.h"
 #include "support/panel_rig.h"
 

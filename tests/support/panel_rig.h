@@ -13,7 +13,8 @@
 #include "link/frame.h"
 #include "panel/panel.h"
 #include "session/orvane_unit.h"
-#include "session/session.h"
+#include "session/tick.h"
+#include "session/wiring.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
 

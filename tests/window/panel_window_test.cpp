@@ -27,7 +27,7 @@
 
 #include "files/param_file_format.h"
 #include "link/frame.h"
-#include "session/session.h"
+#include "session/tick.h"
 #include "support/case_name.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"

@@ -22,6 +22,7 @@
 
 #include "panel/language.h"
 #include "panel/messages.h"
+#include "session/wiring.h"
 #include "support/orvane_tables.h"
 #include "window/panel_look.h"
 #include "window/window_fixture.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <memory>
 
-#include "session/session.h"
+#include "panel/panel.h"
 #include "support/rig_fixture.h"
 #include "window/panel_window.h"
 

@@ -1,5 +1,3 @@
-#include "link/com_links.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -11,6 +9,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include "link/com_links.h"
 
 namespace orvane {
 

@@ -1,5 +1,3 @@
-#include "pty_transport.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "link/com_links.h"
+#include "pty_transport.h"
 
 namespace orvane::sim {
 

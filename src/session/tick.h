@@ -1,6 +1,6 @@
-// The top of the panel: the tick of RunTimer, the port list, the menu
-// commands of the link, the wiring of every control to its handler, and the
-// load sequence of the window. Everything below is called from here.
+// The tick of RunTimer: the watchdog, the bytes that wait for a frame, the
+// acknowledgement countdown, the Save button's blinking, the upload's steps,
+// and when the next tick comes.
 #pragma once
 
 #include "panel/panel.h"
@@ -46,30 +46,5 @@ int TickPeriodMs(const Panel& p);
 // no blinking, no upload, no report wait, no bytes seen waiting, no message
 // box of the tick open. The clock stands still then. Reads no port.
 bool TickIsIdle(const Panel& p);
-
-// The port list.
-void ScanComPort(Panel& p);
-void ComSelectClick(Panel& p);
-void ComSelectDropDown(Panel& p);
-
-// Menu commands of the link and the closing of the window.
-void MenuConnectClick(Panel& p);
-void MenuOfflineClick(Panel& p);
-void MenuResetClick(Panel& p);
-void MenuExitClick(Panel& p);
-void WindowUnload(Panel& p);
-
-// Binds every control's event to its handler. Called once, by LoadWindow.
-void WireHandlers(Panel& p);
-
-// The load sequence: model variant, offline state, port scan, the first
-// port opened (or the no-port message), the variant layout.
-void LoadWindow(Panel& p);
-// The same in two halves, for a program that draws its window in between:
-// what the window shows (model variant, offline state, variant layout; the
-// layout does not depend on the ports), then the port scan and the first
-// port opened, or the no-port message.
-void LoadWindowWithoutPorts(Panel& p);
-void LoadPorts(Panel& p);
 
 }  // namespace orvane
