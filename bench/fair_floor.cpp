@@ -32,6 +32,7 @@
 #include <memory>
 #include <vector>
 
+#include "session/orvane_unit.h"
 #include "session/session.h"
 #include "support/fake_port.h"
 #include "support/fake_prompts.h"
@@ -263,7 +264,7 @@ int main(int argc, char** argv) {
   // The panel model as the panel's load leaves it, read once for what each widget shows.
   testing::FakePort noPort;
   testing::FakePrompts noPrompts;
-  Panel panel(noPort, noPrompts);
+  Panel panel(OrvaneUnit(), noPort, noPrompts);
   LoadWindowWithoutPorts(panel);
   FairFloor window(panel.w, title.isEmpty() ? Q(panel.w.Caption) : title);
   window.show();
