@@ -252,8 +252,19 @@ Floors MeasureIdle(Bench& b, const std::string& phase, pid_t panel, int timerMs)
   constexpr int kRounds = 24;
   const int roundMs = b.o.idleSeconds * 250;
   const std::string emptyTitle = "qt-floor-" + phase, fairTitle = "fair-floor-" + phase;
-  std::vector<double> pc, ac, ec, pw, aw, ew;
+  std::vector<double> pc, ac, ec, pw, aw, ew, bc;
   Floors floors;
+  // Online, for reference: the line's own share, a bare termios program connected to a unit of
+  // its own that answers the same keep-alives and does nothing else, on the same CPU.
+  pid_t bare = 0;
+  if (timerMs > 0) {
+    UnitLine& unit = b.units.Com(b.o.ports);
+    unit.Flush();
+    const int seconds = kRounds * (roundMs + 2500) / 1000 + 10;
+    bare = Launch({b.o.bare, "--device", unit.Device(), "--connect", "0", "--reader",
+                   std::to_string(seconds)},
+                  b.env, b.work + "/bare-" + phase + ".log");
+  }
   for (int round = 0; round < kRounds; ++round) {
     Stop(floors.empty);
     Stop(floors.fair);
@@ -261,10 +272,13 @@ Floors MeasureIdle(Bench& b, const std::string& phase, pid_t panel, int timerMs)
                       b.work + "/" + emptyTitle + ".log", floors.empty);
     StartToFirstFrame(b, FairArgs(b, timerMs, fairTitle), fairTitle, b.env,
                       b.work + "/" + fairTitle + ".log", floors.fair);
-    for (const pid_t pid : {panel, floors.fair, floors.empty}) Pin(pid, TestCpu(round % 2));
+    for (const pid_t pid : {panel, floors.fair, floors.empty, bare}) {
+      if (pid > 0) Pin(pid, TestCpu(round % 2));
+    }
     b.x.Pump(round == 0 ? 2000 : 500);  // settle
     const ProcessCounts p0 = CountsOf(panel), a0 = CountsOf(floors.fair),
-                        e0 = CountsOf(floors.empty);
+                        e0 = CountsOf(floors.empty),
+                        b0 = bare > 0 ? CountsOf(bare) : ProcessCounts{};
     b.x.Pump(roundMs);
     const ProcessCounts p = CountsBetween(p0, CountsOf(panel));
     const ProcessCounts a = CountsBetween(a0, CountsOf(floors.fair));
@@ -284,6 +298,14 @@ Floors MeasureIdle(Bench& b, const std::string& phase, pid_t panel, int timerMs)
     const std::string r = phase + ".round_" + std::to_string(round + 1);
     Figure(r + "_panel_cpu_percent", pc.back());
     Figure(r + "_fair_cpu_percent", ac.back());
+    if (bare > 0) {
+      bc.push_back(percent(CountsBetween(b0, CountsOf(bare))));
+      Figure(r + "_bare_cpu_percent", bc.back());
+    }
+  }
+  if (bare > 0) {
+    Figure(phase + ".bare_cpu_percent", OverBothCpus(bc));
+    Stop(bare);
   }
   Figure(phase + ".seconds", kRounds * roundMs / 1000.0);
   Figure(phase + ".timer_ms", timerMs);
