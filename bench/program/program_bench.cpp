@@ -78,7 +78,7 @@ struct Options {
   int pages = 100;
   std::string variantEnv;    // --variant-env NAME=VALUE: the panel again, so, in each start's turn
   std::string variantPanel;  // --variant-panel PATH: another build of the panel, the same way
-  std::string only;          // --only starts | remote: that part alone, to try a change quickly
+  std::string only;  // --only starts | remote | reports: that part alone, to try a change quickly
 };
 
 void Figure(const std::string& key, double value) { std::printf("%s %.4f\n", key.c_str(), value); }
@@ -927,7 +927,7 @@ int Run(Bench& b) {
     MeasureRemote(b);
     return 0;
   }
-  MeasureStarts(b);
+  if (b.o.only != "reports") MeasureStarts(b);
   if (b.o.only == "starts") return 0;
   const std::string log = b.work + "/panel.log";
   pid_t panel = 0;
@@ -935,6 +935,12 @@ int Run(Bench& b) {
     std::fprintf(stderr, "bench_program: the panel showed no window\n");
     Stop(panel);
     return 1;
+  }
+  if (b.o.only == "reports") {
+    Figure("online.connected", Connect(b, b.oracle->Title()) ? 1 : 0);
+    MeasureReports(b, panel);
+    Stop(panel);
+    return 0;
   }
   MeasureIdlePhases(b, panel);
   MeasureDrag(b);
