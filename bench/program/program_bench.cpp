@@ -255,14 +255,15 @@ Floors MeasureIdle(Bench& b, const std::string& phase, pid_t panel, int timerMs)
   std::vector<double> pc, ac, ec, pw, aw, ew, bc;
   Floors floors;
   // Online, for reference: the line's own share, a bare termios program connected to a unit of
-  // its own that answers the same keep-alives and does nothing else, on the same CPU.
+  // its own that answers the same keep-alives and does nothing else, on the same CPU. Its unit
+  // (the last but one) serves no other part.
   pid_t bare = 0;
   if (timerMs > 0) {
-    UnitLine& unit = b.units.Com(b.o.ports);
+    UnitLine& unit = b.units.Com(b.o.ports - 1);
     unit.Flush();
     const int seconds = kRounds * (roundMs + 2500) / 1000 + 10;
-    bare = Launch({b.o.bare, "--device", unit.Device(), "--connect", "0", "--reader",
-                   std::to_string(seconds)},
+    bare = Launch({b.o.bare, "--device", unit.Device(), "--connect",
+                   std::to_string(Panel::kBuildVariant), "--reader", std::to_string(seconds)},
                   b.env, b.work + "/bare-" + phase + ".log");
   }
   for (int round = 0; round < kRounds; ++round) {
