@@ -12,7 +12,7 @@
 // sets it; a pty takes it and ignores it.
 //
 //   bench_bare_line --device PATH [--connect VARIANT] [--frames HEX8,HEX8,...] [--sign-off]
-//   bench_bare_line --device PATH --reader SECONDS
+//   bench_bare_line --device PATH [--connect VARIANT] --reader SECONDS
 //
 // In order: the connect exchange (the connect frame, its acknowledgement, the
 // unit's preset report after its own delay, our reply), each frame of
@@ -21,7 +21,8 @@
 // answered 0xAA, and no frame of ours follows such a reply sooner than the
 // unit's burst gap (kByteGapMs of the simulated unit: it reads bytes less
 // than 5 ms apart as one burst). --reader only answers the unit's frames
-// for SECONDS. Prints "key value" lines; exits 0 when done, 2 when the port
+// for SECONDS (after the connect exchange, where one is asked: the unit then
+// sends its keep-alives). Prints "key value" lines; exits 0 when done, 2 when the port
 // cannot be opened, 3 when the unit refused a frame or did not answer.
 #include <asm/ioctls.h>
 #include <asm/termbits.h>
@@ -233,7 +234,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: bench_bare_line --device PATH [--connect VARIANT] [--frames HEX8,...] "
                "[--sign-off]\n"
-               "       bench_bare_line --device PATH --reader SECONDS\n");
+               "       bench_bare_line --device PATH [--connect VARIANT] --reader SECONDS\n");
   return 1;
 }
 
@@ -269,17 +270,17 @@ int main(int argc, char** argv) {
                  std::strerror(errno));
     return 2;
   }
-  if (readerSeconds >= 0) {
-    line.Serve(NowNs() + static_cast<std::int64_t>(readerSeconds * 1e9));
-    std::printf("frames_answered %ld\n", line.Answered());
-    return 0;
-  }
   if (variant >= 0) {
     if (!line.Command(MakeFrame(0, static_cast<std::uint8_t>(variant))) ||
         !line.AwaitFrame(kPresetAddress, kReportTimeoutMs)) {
       std::fprintf(stderr, "bench_bare_line: the connect exchange failed\n");
       return 3;
     }
+  }
+  if (readerSeconds >= 0) {
+    line.Serve(NowNs() + static_cast<std::int64_t>(readerSeconds * 1e9));
+    std::printf("frames_answered %ld\n", line.Answered());
+    return 0;
   }
   for (const Frame& f : frames) {
     if (!line.Command(f)) return 3;

@@ -272,6 +272,9 @@ def row(label, value, unit=""):
 
 print("\n==== More figures " + "=" * 74)
 row("Wakeups online, panel / fair floor (voluntary switches)", f"{fig.get('online.panel_wakeups_per_second', 'n/a')} / {fig.get('online.fair_wakeups_per_second', 'n/a')}", "/s")
+bare, fair = num("online.bare_cpu_percent"), num("online.fair_cpu_percent")
+row("Idle CPU online, bare termios reader of the keep-alives / fair floor",
+    f"{bare / fair:.2f}" if bare is not None and fair else "n/a")
 row("Wakeups offline, panel / fair floor", f"{fig.get('offline.panel_wakeups_per_second', 'n/a')} / {fig.get('offline.fair_wakeups_per_second', 'n/a')}", "/s")
 row("Wakeups online, 100 pages / none", f"{fig.get('remote_pages.pages_wakeups_per_second', 'n/a')} / {fig.get('remote_pages.none_wakeups_per_second', 'n/a')}", "/s")
 row("Pages open, and still open after the rounds", f"{fig.get('remote.pages_open', 'n/a')} / {fig.get('remote.pages_still_open', 'n/a')}")

@@ -78,7 +78,7 @@ struct Options {
   int pages = 100;
   std::string variantEnv;    // --variant-env NAME=VALUE: the panel again, so, in each start's turn
   std::string variantPanel;  // --variant-panel PATH: another build of the panel, the same way
-  std::string only;          // --only starts | remote: that part alone, to try a change quickly
+  std::string only;  // --only starts | remote | reports: that part alone, to try a change quickly
 };
 
 void Figure(const std::string& key, double value) { std::printf("%s %.4f\n", key.c_str(), value); }
@@ -254,8 +254,20 @@ Floors MeasureIdle(Bench& b, const std::string& phase, pid_t panel, int timerMs)
   constexpr int kRounds = 24;
   const int roundMs = b.o.idleSeconds * 250;
   const std::string emptyTitle = "qt-floor-" + phase, fairTitle = "fair-floor-" + phase;
-  std::vector<double> pc, ac, ec, pw, aw, ew;
+  std::vector<double> pc, ac, ec, pw, aw, ew, bc;
   Floors floors;
+  // Online, for reference: the line's own share, a bare termios program connected to a unit of
+  // its own that answers the same keep-alives and does nothing else, on the same CPU. Its unit
+  // (the last but one) serves no other part.
+  pid_t bare = 0;
+  if (timerMs > 0) {
+    UnitLine& unit = b.units.Com(b.o.ports - 1);
+    unit.Flush();
+    const int seconds = kRounds * (roundMs + 2500) / 1000 + 10;
+    bare = Launch({b.o.bare, "--device", unit.Device(), "--connect",
+                   std::to_string(Panel::kBuildVariant), "--reader", std::to_string(seconds)},
+                  b.env, b.work + "/bare-" + phase + ".log");
+  }
   for (int round = 0; round < kRounds; ++round) {
     Stop(floors.empty);
     Stop(floors.fair);
@@ -263,10 +275,13 @@ Floors MeasureIdle(Bench& b, const std::string& phase, pid_t panel, int timerMs)
                       b.work + "/" + emptyTitle + ".log", floors.empty);
     StartToFirstFrame(b, FairArgs(b, timerMs, fairTitle), fairTitle, b.env,
                       b.work + "/" + fairTitle + ".log", floors.fair);
-    for (const pid_t pid : {panel, floors.fair, floors.empty}) Pin(pid, TestCpu(round % 2));
+    for (const pid_t pid : {panel, floors.fair, floors.empty, bare}) {
+      if (pid > 0) Pin(pid, TestCpu(round % 2));
+    }
     b.x.Pump(round == 0 ? 2000 : 500);  // settle
     const ProcessCounts p0 = CountsOf(panel), a0 = CountsOf(floors.fair),
-                        e0 = CountsOf(floors.empty);
+                        e0 = CountsOf(floors.empty),
+                        b0 = bare > 0 ? CountsOf(bare) : ProcessCounts{};
     b.x.Pump(roundMs);
     const ProcessCounts p = CountsBetween(p0, CountsOf(panel));
     const ProcessCounts a = CountsBetween(a0, CountsOf(floors.fair));
@@ -286,6 +301,14 @@ Floors MeasureIdle(Bench& b, const std::string& phase, pid_t panel, int timerMs)
     const std::string r = phase + ".round_" + std::to_string(round + 1);
     Figure(r + "_panel_cpu_percent", pc.back());
     Figure(r + "_fair_cpu_percent", ac.back());
+    if (bare > 0) {
+      bc.push_back(percent(CountsBetween(b0, CountsOf(bare))));
+      Figure(r + "_bare_cpu_percent", bc.back());
+    }
+  }
+  if (bare > 0) {
+    Figure(phase + ".bare_cpu_percent", OverBothCpus(bc));
+    Stop(bare);
   }
   Figure(phase + ".seconds", kRounds * roundMs / 1000.0);
   Figure(phase + ".timer_ms", timerMs);
@@ -907,7 +930,7 @@ int Run(Bench& b) {
     MeasureRemote(b);
     return 0;
   }
-  MeasureStarts(b);
+  if (b.o.only != "reports") MeasureStarts(b);
   if (b.o.only == "starts") return 0;
   const std::string log = b.work + "/panel.log";
   pid_t panel = 0;
@@ -915,6 +938,12 @@ int Run(Bench& b) {
     std::fprintf(stderr, "bench_program: the panel showed no window\n");
     Stop(panel);
     return 1;
+  }
+  if (b.o.only == "reports") {
+    Figure("online.connected", Connect(b, b.oracle->Title()) ? 1 : 0);
+    MeasureReports(b, panel);
+    Stop(panel);
+    return 0;
   }
   MeasureIdlePhases(b, panel);
   MeasureDrag(b);

@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "serial/line.h"
+#include "serial/write_at_once.h"
 
 namespace orvane {
 namespace {
@@ -219,8 +220,17 @@ std::vector<std::uint8_t> QtSerialPort::Peek(std::size_t max) {
   return std::vector<std::uint8_t>(data.begin(), data.end());
 }
 
+// Straight to the system while nothing of ours waits in Qt's buffer (the order of the bytes is
+// kept): the unit's frame answered in the pass of the event loop that read it, with no write
+// notifier turned on and off. What the system does not take now, and a write that fails, go
+// through Qt's buffer as before, which sends the rest as the line takes it and reports the error.
 void QtSerialPort::Output(std::span<const std::uint8_t> bytes) {
   if (!Usable() || bytes.empty()) return;
+  if (port_.bytesToWrite() == 0) {
+    const std::size_t written = WriteAtOnce(static_cast<int>(port_.handle()), bytes);
+    if (written == bytes.size()) return;
+    bytes = bytes.subspan(written);
+  }
   port_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
   port_.flush();
   Usable();

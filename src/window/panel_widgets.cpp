@@ -366,16 +366,20 @@ void PagingSlider::paintEvent(QPaintEvent* event) {
   // The style draws the groove, the tick marks and the thumb, in that order.
   const QStyle::SubControls parts = opt.subControls;
   // Qt's raster engine hands a blend of 96 lines or more to its thread pool and waits for it,
-  // and the style blends the groove's picture over the slider's whole height: every move of a
-  // thumb over a long stretch woke two more threads. Drawn in bands of fewer lines, as clipped,
-  // it is the same pixels, and stays on this thread.
-  opt.subControls = QStyle::SC_SliderGroove;
+  // and the style blends the groove's picture over the slider's whole height, as the tick marks'
+  // picture is blended over its own: every move of a thumb over a long stretch woke two more
+  // threads. Drawn in bands of fewer lines, as clipped, it is the same pixels, and stays on this
+  // thread.
   const int band = std::max(1, static_cast<int>(kLinesBlendedAlone / density));
-  for (int top = area.top(); top <= area.bottom(); top += band) {
-    if (area.height() > band) p.setClipRect(QRect(area.left(), top, area.width(), band));
-    p.drawComplexControl(QStyle::CC_Slider, opt);
-  }
-  p.setClipping(false);
+  const auto inBands = [&](const auto& draw) {
+    for (int top = area.top(); top <= area.bottom(); top += band) {
+      if (area.height() > band) p.setClipRect(QRect(area.left(), top, area.width(), band));
+      draw();
+    }
+    p.setClipping(false);
+  };
+  opt.subControls = QStyle::SC_SliderGroove;
+  inBands([&] { p.drawComplexControl(QStyle::CC_Slider, opt); });
   // The tick marks stay where they are whatever the value: drawn once into a picture of their
   // own (each tick is a stroke of its own, which costs the raster engine more than the groove),
   // and copied from it, where the picture's pixels fall on whole device pixels.
@@ -384,7 +388,7 @@ void PagingSlider::paintEvent(QPaintEvent* event) {
     const auto whole = [](qreal v) { return v == std::floor(v); };
     if (whole(density) && whole(device.dx()) && whole(device.dy())) {
       const QPixmap& ticks = TickMarks(opt, density);
-      p.drawPixmap(ticksAt_, ticks);
+      inBands([&] { p.drawPixmap(ticksAt_, ticks); });
     } else {
       opt.subControls = QStyle::SC_SliderTickmarks;
       p.drawComplexControl(QStyle::CC_Slider, opt);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "support/orvane_tables.h"
+#include "window/panel_look.h"
 #include "window/qt_prompts.h"
 
 namespace orvane {
@@ -79,6 +81,44 @@ TEST(PairingWindow, ClosesOnItsButton) {
   ASSERT_NE(CloseButton(window), nullptr);
   QTest::mouseClick(CloseButton(window), Qt::LeftButton);
   EXPECT_FALSE(window.isVisible());
+}
+
+// Closed, the window keeps nothing it drew (the code's picture, its native window and with it
+// its buffer on the display); shown again, it draws everything anew.
+TEST(PairingWindow, ClosedItKeepsNothingItDrewAndShowsAgainWhole) {
+  PairingWindow window([] { return kChinese; });
+  window.Show(OnTheLoopback());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const auto* code = window.findChild<QLabel*>(QStringLiteral("code"));
+  ASSERT_NE(code, nullptr);
+  QTest::mouseClick(CloseButton(window), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window.testAttribute(Qt::WA_WState_Created); }))
+      << "the closed window keeps its native window and buffer";
+  EXPECT_TRUE(code->pixmap().isNull()) << "the closed window keeps the code's picture";
+
+  window.Show(OnTheLoopback());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(code->pixmap().width(), (3 + 8) * 6);
+}
+
+// Every text of the window has the panel's Song face behind the desktop's font, the warnings
+// included: their Chinese never falls to a system CJK font.
+TEST(PairingWindow, EveryTextHasTheSongFaceBehindIt) {
+  PairingWindow window([] { return kChinese; });
+  window.Show(OnTheLoopback());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w)) continue;
+    const QStringList families = w->font().families();
+    EXPECT_TRUE(families.contains(SongFamilies().front()))
+        << w->objectName().toStdString() << ": " << families.join(',').toStdString();
+  }
+  const auto* warning = window.findChild<QLabel*>(QStringLiteral("loopback"));
+  ASSERT_NE(warning, nullptr);
+  EXPECT_TRUE(warning->font().bold());
 }
 
 TEST(PairingWindow, ARemoteThatCouldNotStartShowsWhyAndNoCode) {
