@@ -24,7 +24,6 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <cstdlib>
@@ -40,6 +39,7 @@
 #include "window/menu_bar.h"
 #include "window/panel_look.h"
 #include "window/panel_widgets.h"
+#include "window/screen_fit.h"
 
 namespace {
 
@@ -120,11 +120,7 @@ class FairFloor : public QMainWindow {
     QMainWindow::showEvent(event);
     if (placed_) return;
     placed_ = true;
-    if (QScreen* s = screen()) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(s->availableGeometry().center());
-      move(frame.topLeft());
-    }
+    CentreOnItsScreen(*this);
   }
 
  private:

@@ -6,7 +6,6 @@
 #include <QLayout>
 #include <QLoggingCategory>
 #include <QMenuBar>
-#include <QScreen>
 #include <array>
 
 #include "session/connection.h"
@@ -15,6 +14,7 @@
 #include "window/menu_bar.h"
 #include "window/panel_look.h"
 #include "window/panel_widgets.h"
+#include "window/screen_fit.h"
 #include "window/views.h"
 
 namespace orvane {
@@ -262,11 +262,7 @@ void PanelWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (placed_) return;
   placed_ = true;
-  if (QScreen* s = screen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(s->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  CentreOnItsScreen(*this);
 }
 
 void PanelWindow::changeEvent(QEvent* event) {

@@ -70,4 +70,12 @@ double ScaleFactor() { return QHighDpiScaling::factor(static_cast<const QScreen*
 
 void SetScaleFactor(double factor) { QHighDpiScaling::setGlobalFactor(factor); }
 
+void CentreOnItsScreen(QWidget& window) {
+  if (QScreen* s = window.screen()) {
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(s->availableGeometry().center());
+    window.move(frame.topLeft());
+  }
+}
+
 }  // namespace orvane

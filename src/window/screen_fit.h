@@ -47,6 +47,9 @@ QSize PanelWindowSize(const QWidget& window);
 // scale the window's screen is drawn at.
 double FitToScreen(const QWidget& window);
 
+// Moves `window`, as it first shows, to the middle of its screen's free area, frame included.
+void CentreOnItsScreen(QWidget& window);
+
 // Qt's factor over every screen's own scale (1 unless QT_SCALE_FACTOR or
 // FitToScreen set another), and setting it, before a window shows.
 double ScaleFactor();
