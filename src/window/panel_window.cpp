@@ -62,6 +62,9 @@ PanelWindow::PanelWindow(Panel& panel, QWidget* parent)
       panel_(panel),
       ground_(new GroundWidget(this)),
       runTimer_(panel, [this] { AfterTick(); }) {
+  frameTimer_.setSingleShot(true);
+  frameTimer_.setInterval(kFrameMs);
+  connect(&frameTimer_, &QTimer::timeout, this, [this] { Sync(); });
   if (lcTick().isDebugEnabled()) {
     costs_ = std::make_unique<TickCosts>();
     runTimer_.MeasureTicks(true);
@@ -174,6 +177,8 @@ void PanelWindow::SyncViews(SyncScope scope) {
   // Counted first: nothing a view sets reaches back into the model.
   shownChanges_ = state.Changes();
   shownValid_ = true;
+  frameTimer_.stop();
+  lastDrawn_.start();
   SyncWindow(shown, scope == SyncScope::All);
   const QPalette& pal = palette();
   if (scope == SyncScope::All || shown < state.ChangedFrom()) {
@@ -217,18 +222,32 @@ void PanelWindow::SyncWindow(ChangeStamp shown, bool whole) {
   }
 }
 
-void PanelWindow::Tick() { runTimer_.Step(); }
+void PanelWindow::Tick() {
+  runTimer_.Step();
+  Sync();
+}
 
 void PanelWindow::AfterTick() {
   if (!costs_) {
-    Sync();
+    DrawAtFramePace();
     return;
   }
   QElapsedTimer clock;
   clock.start();
-  Sync();
+  DrawAtFramePace();
   const qint64 sync = clock.nsecsElapsed();
   costs_->Add(runTimer_.LastTickNs() + sync, sync);
+}
+
+void PanelWindow::DrawAtFramePace() {
+  if (shownValid_ && shownChanges_ == panel_.w.Window.Changes()) return;
+  if (!lastDrawn_.isValid() || lastDrawn_.hasExpired(kFrameMs)) {
+    Sync();
+    return;
+  }
+  // The room's remote follows the unit at once; only the window's own drawing waits.
+  if (afterSync_) afterSync_();
+  if (!frameTimer_.isActive()) frameTimer_.start();
 }
 
 void PanelWindow::AfterOutsideEvent() {
@@ -254,6 +273,7 @@ QAction* PanelWindow::ActionOf(const MenuItem& m) const {
 
 void PanelWindow::closeEvent(QCloseEvent* event) {
   runTimer_.Stop();
+  frameTimer_.stop();
   WindowUnload(panel_);
   event->accept();
 }

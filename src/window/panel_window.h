@@ -2,9 +2,9 @@
 // MainWindow gets one view (views.h) with one widget (a menu item gets one
 // action), placed from its twips at 15 twips a logical pixel. A person's action on a widget calls
 // the one entry point of its control (UserClick, UserScroll, UserUp, UserDown, UserSelect,
-// UserDropDown); after every event, and after every tick of RunTimer, Sync() brings the widgets in
-// line with the model, with the widgets' signals blocked, so that nothing flows back into the
-// model.
+// UserDropDown); after every event, and after a tick of RunTimer that changed the model at most
+// once a display's frame (DrawAtFramePace), Sync() brings the widgets in line with the model,
+// with the widgets' signals blocked, so that nothing flows back into the model.
 // The model counts every change of what the view draws (WindowState::Changes) and stamps what
 // changed with that count; the window keeps the count it last drew at, and nothing else of what
 // it showed. A tick that changed nothing (the online panel's counting the watchdog down, a
@@ -37,6 +37,7 @@
 //    first pause of a held button (300 ms), so one click never counts twice.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
 #include <functional>
@@ -75,10 +76,12 @@ class PanelWindow : public QMainWindow {
   void SyncAll();
   // One tick of RunTimer standing for one tick of 10 ms, whatever the clock
   // says (tests and benchmarks step the window with it): the panel's tick,
-  // then Sync.
+  // then Sync at once, with no wait for the frame.
   void Tick();
   // RunTimer's usual period (TickPeriodMs has the rest).
   static constexpr int kTickMs = TickTimer::kTickMs;
+  // A display's frame (60 a second): what the unit changed is drawn at most once a frame.
+  static constexpr int kFrameMs = 16;
   // Starts RunTimer (10 ms, precise).
   void StartTimer();
   QTimer& RunTimer() { return runTimer_.Timer(); }
@@ -104,12 +107,20 @@ class PanelWindow : public QMainWindow {
 
   void SyncViews(SyncScope scope);
   void SyncWindow(ChangeStamp shown, bool whole);
-  // RunTimer's hook: Sync, and the tick's costs while orvane.tick logs them.
+  // RunTimer's hook: the drawing at the frame's pace, and the tick's costs while orvane.tick
+  // logs them.
   void AfterTick();
+  // What a tick changed is drawn at once when the window was last drawn a frame ago or more;
+  // otherwise at the first tick a frame after that drawing, or, when none comes, a frame after
+  // the first change not drawn. Several reports of the unit's within one frame are drawn in one
+  // paint and one flush to the display, with no wakeup of their own while reports keep coming.
+  void DrawAtFramePace();
 
   Panel& panel_;
   QWidget* ground_;
   TickTimer runTimer_;
+  QTimer frameTimer_;        // runs from the first change not drawn to its drawing
+  QElapsedTimer lastDrawn_;  // since the widgets were last brought in line
   std::vector<std::unique_ptr<ControlView>> views_;
   // The views that show a control: its own, and those whose spoken texts come from its caption.
   std::unordered_map<const Control*, std::vector<ControlView*>> viewsOf_;

@@ -171,6 +171,25 @@ TEST_F(RepaintTest, AReportedSliderPaintsTheStretchItsThumbCrossedAndItsLabel) {
   }
 }
 
+// With RunTimer running, the unit's changes are drawn at most once a display's frame: a report
+// that comes within a frame of the last drawing waits for that frame, and is drawn when it ends
+// though nothing more arrives to bring a tick.
+TEST_F(RepaintTest, AReportWithinAFrameOfTheLastDrawingIsDrawnWhenTheFrameEnds) {
+  auto* slider = Widget<QSlider>(panel.w.EchoDelay);
+  const Slider& echo = panel.w.EchoDelay;
+  window->StartTimer();
+  QTest::qWait(2 * PanelWindow::kFrameMs);  // the last drawing is more than a frame old
+  const int before = echo.Value();
+  port.Receive(testing::FrameOf(2, 120));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return echo.Value() != before; }, 1000)) << "not taken";
+  EXPECT_EQ(slider->value(), echo.Value()) << "drawn in the tick that took it";
+  const int first = echo.Value();
+  port.Receive(testing::FrameOf(2, 60));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return echo.Value() != first; }, 1000)) << "not taken";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return slider->value() == echo.Value(); }, 1000))
+      << "never drawn";
+}
+
 // A slider paints the teal ground it stands on itself, so that a moved thumb repaints nothing
 // beneath it: that is right while no line, label or picture reaches under a slider and each
 // lies within the ground's border, in every variant.
