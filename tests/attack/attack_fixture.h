@@ -14,12 +14,9 @@
 // test writes to as fast as the line takes bytes.
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/resource.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -40,6 +37,7 @@
 #include "session/tick.h"
 #include "support/orvane_tables.h"
 #include "support/process_stats.h"
+#include "support/raw_pty.h"
 
 namespace orvane::attack {
 
@@ -141,34 +139,13 @@ class Span {
 
 // A pseudo-terminal registered as COM n with no unit behind it: the test
 // writes to it as fast as the line takes bytes and reads what the panel wrote.
-class RawLine {
+class RawLine : public testing::RawPty {
  public:
-  ~RawLine() { Close(); }
-
-  bool Open(int com) {
-    char name[128];
-    if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) return false;
-    termios tio{};
-    tcgetattr(master_, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(master_, TCSANOW, &tio);
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-    link_ = ComLinksFolder(true) + "/COM" + std::to_string(com);
-    return symlink(name, link_.c_str()) == 0;
-  }
-  void Close() {
-    if (!link_.empty()) unlink(link_.c_str());
-    link_.clear();
-    if (master_ >= 0) close(master_);
-    if (slave_ >= 0) close(slave_);
-    master_ = slave_ = -1;
-  }
-
   // Writes what the line takes now of bytes; the count written.
   std::size_t Offer(std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-      const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+      const ssize_t n = write(Fd(), bytes.data() + done, bytes.size() - done);
       if (n <= 0) break;
       done += static_cast<std::size_t>(n);
     }
@@ -177,24 +154,13 @@ class RawLine {
   }
   // What the panel wrote since the last call.
   Bytes Take() {
-    Bytes got;
-    std::uint8_t buf[4096];
-    for (;;) {
-      const ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0) break;
-      got.insert(got.end(), buf, buf + n);
-    }
+    Bytes got = Read();
     FromPanel += got.size();
     return got;
   }
 
   std::size_t Written = 0;    // bytes the line took from the test
   std::size_t FromPanel = 0;  // bytes the panel wrote
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-  std::string link_;
 };
 
 class AttackTest : public e2e::PtyPanelTest {

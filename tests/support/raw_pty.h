@@ -57,6 +57,10 @@ class RawPty {
     return got;
   }
 
+ protected:
+  // The test's side of the terminal, non-blocking.
+  int Fd() const { return master_; }
+
  private:
   int master_ = -1;
   int slave_ = -1;
